@@ -308,16 +308,19 @@ DWORD WINAPI CStandInAmplifier::run_storm(void* self) {
 }
 
 void CStandInAmplifier::storm() {
-  if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+  const bool joined = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+  for (IStream* stream : m_storm_streams) {
+    orvo::com::ptr<IDispatch> sink;
+    if (joined && SUCCEEDED(CoGetInterfaceAndReleaseStream(stream, IID_IDispatch, sink.put_void())))
+      m_storm_sinks.push_back(std::move(sink));
+    else if (!joined)
+      stream->Release();
+  }
+  m_storm_streams.clear();
+  if (!joined) {
     m_storm_left = 0;
     return;
   }
-  for (IStream* stream : m_storm_streams) {
-    orvo::com::ptr<IDispatch> sink;
-    if (SUCCEEDED(CoGetInterfaceAndReleaseStream(stream, IID_IDispatch, sink.put_void())))
-      m_storm_sinks.push_back(std::move(sink));
-  }
-  m_storm_streams.clear();
   std::minstd_rand pick(42);  // the same storm every run
   VARIANT usual;
   VariantInit(&usual);
