@@ -24,6 +24,7 @@
 #include "registry/registry_key.h"
 #include "state_fixture.h"
 #include "testing/com_test.h"
+#include "testing/stub_stream.h"
 
 namespace orvo::impl::testing {
 namespace {
@@ -667,7 +668,7 @@ TEST(AmplifierStatePersistence, StatesSavedOneAfterAnotherLoadBackInOrder) {
 }
 
 // A stream whose Read claims more bytes than it was asked for.
-class TClaimingStream : public com::object<TClaimingStream, IStream> {
+class TClaimingStream : public orvo::testing::stub_stream<TClaimingStream> {
  public:
   STDMETHODIMP Read(void*, ULONG, ULONG* read) override {
     if (read) *read = 0x7FFFFFF0;
@@ -677,15 +678,6 @@ class TClaimingStream : public com::object<TClaimingStream, IStream> {
     if (position) position->QuadPart = 0;
     return S_OK;
   }
-  STDMETHODIMP Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-  STDMETHODIMP CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  STDMETHODIMP Commit(DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP Revert() override { return E_NOTIMPL; }
-  STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP Clone(IStream**) override { return E_NOTIMPL; }
 };
 
 TEST(AmplifierStatePersistence, AStreamThatClaimsMoreThanItWasAskedForIsAReadFault) {
