@@ -84,7 +84,11 @@ std::wstring SourceStateString(const VARIANT& source) {
 
 TIAmplifierState::TIAmplifierState(TCOMInterfacedObject* parent) : TIIDentifier(parent, 0, L"All Amplifiers") {}
 
-TIAmplifierState::~TIAmplifierState() { DropTree(); }
+TIAmplifierState::~TIAmplifierState() {
+  // The tree's nodes may still be held, and called, on other threads.
+  com::scoped_lock hold(TreeLock());
+  DropTree();
+}
 
 void* TIAmplifierState::query_extra(REFIID iid) noexcept {
   if (iid == IID_IPersist) return static_cast<IPersistStreamInit*>(this);
