@@ -93,6 +93,8 @@ class client_session : public view_owner, public IServerEventHandler {
 
   std::deque<comet::bstr_t>& undo_history() noexcept { return m_undo; }
   std::deque<comet::bstr_t>& redo_history() noexcept { return m_redo; }
+  const std::deque<comet::bstr_t>& undo_history() const noexcept { return m_undo; }
+  const std::deque<comet::bstr_t>& redo_history() const noexcept { return m_redo; }
 
   // The working protocol and its modified mark: set while the protocol
   // differs from the one stored under its name (update_modified), and
