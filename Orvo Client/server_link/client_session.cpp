@@ -1,4 +1,4 @@
-#include "server_link/client_session.h"
+#include "client_session.h"
 
 #include <utility>
 

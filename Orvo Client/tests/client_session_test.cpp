@@ -12,7 +12,7 @@
 
 #include "com/object.h"
 #include "recording_sink.h"
-#include "server_link/client_session.h"
+#include "client_session.h"
 #include "state_fixture.h"
 #include "state_walk.h"
 #include "test_states.h"

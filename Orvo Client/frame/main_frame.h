@@ -48,7 +48,7 @@
 #include "main_frame_views.h"
 #include "protocol_frame_window.h"
 #include "res/resource.h"
-#include "server_link/client_session.h"
+#include "client_session.h"
 #include "tab_window_holder.h"
 #include "tray_icon.h"
 #include "win/image_list.h"
