@@ -266,26 +266,27 @@ void client_session::disconnect() noexcept {
 }
 
 void client_session::reset() {
+  hold busy(*this);
   disconnect();
   connect(true);
 }
 
 // Sending.
 bool client_session::SendState(const VARIANT& state) {
+  hold busy(*this);
   status(IDS_COMMUNICATING);
   Orvo::IAmplifier* server = comet::checked(m_link.server());
   VARIANT_BOOL applied = VARIANT_FALSE;
-  HRESULT hr = S_OK;
-  {
-    hold busy(*this);
-    hr = server->SetState(state, &applied);
-  }
+  const HRESULT hr = server->SetState(state, &applied);
   if (FAILED(hr)) raise_server_IAmplifier(hr, server);
   if (!applied) Log(L"The update to the Orvo system was only partially applied", log_warning, 1);
   return applied != VARIANT_FALSE;
 }
 
+// The operations below hold events for their whole length: what the server
+// sends while they run is handled once they have returned.
 bool client_session::ApplyState(const BSTR state) {
+  hold busy(*this);
   comet::variant_t sent;
   if (state) {
     sent = comet::variant_t(comet::bstr_t(state, ::SysStringLen(state)));
@@ -304,6 +305,7 @@ bool client_session::ApplyState(const BSTR state) {
 }
 
 void client_session::SetGlobalDeblock(bool on) {
+  hold busy(*this);
   IAmplifierState* state = comet::checked(m_state);
   VARIANT_BOOL current = VARIANT_FALSE;
   HRESULT hr = state->get_GlobalDeblock(&current);
@@ -317,6 +319,7 @@ void client_session::SetGlobalDeblock(bool on) {
 
 void client_session::send_history_entry(std::deque<comet::bstr_t>& from, std::deque<comet::bstr_t>& to) {
   if (from.empty()) return;
+  hold busy(*this);
   to.push_back(m_state_string);
   // A null entry (a state never delivered) still goes as a string.
   const comet::bstr_t& entry = from.back();
@@ -326,6 +329,7 @@ void client_session::send_history_entry(std::deque<comet::bstr_t>& from, std::de
 }
 
 void client_session::open_protocol(const Orvo::protocol& opened) {
+  hold busy(*this);
   m_protocol = opened;
   try {
     const comet::variant_t state(
