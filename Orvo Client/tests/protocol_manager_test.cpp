@@ -9,7 +9,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-
 #include <gtest/gtest.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
