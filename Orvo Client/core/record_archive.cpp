@@ -632,7 +632,7 @@ bool read_archive(std::istream& in, const char* top, Record& record, ansi_decode
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw archive_error("it cannot be read to its end");
   if (!tag_names_fit(text)) throw archive_error("an element name in it is too long");
-  if (root_version_is_newer(text)) throw archive_error(newer_version);
+  if (root_version_is_newer(text)) throw archive_error(newer_version, true);
   std::istringstream source(text);
   read_context context{&source, static_cast<std::streamoff>(text.size()), decode};
   read_context* const outer = t_reading;
@@ -640,7 +640,7 @@ bool read_archive(std::istream& in, const char* top, Record& record, ansi_decode
   try {
     xml_iarchive ar(source);
     if (ar.get_library_version() > boost::archive::library_version_type(archive_version))
-      throw archive_error(newer_version);
+      throw archive_error(newer_version, true);
     ar >> nvp(top, record);
     if (!root_end_follows(text, source.tellg())) throw archive_error("it goes on after its content");
     t_reading = outer;
@@ -650,7 +650,8 @@ bool read_archive(std::istream& in, const char* top, Record& record, ansi_decode
     throw;
   } catch (const std::exception& e) {
     t_reading = outer;
-    throw archive_error(reason_in_words(e));
+    const std::string reason = reason_in_words(e);
+    throw archive_error(reason, reason == newer_version);
   }
 }
 

@@ -19,7 +19,12 @@ constexpr unsigned archive_version = 18;
 // for a read, the text says why in words ("it ends early").
 class archive_error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit archive_error(const std::string& what, bool newer = false) : std::runtime_error(what), newer_(newer) {}
+  // The file was written by a newer version of the program.
+  bool newer() const noexcept { return newer_; }
+
+ private:
+  bool newer_;
 };
 
 // Write the whole archive; throw archive_error when the stream fails.

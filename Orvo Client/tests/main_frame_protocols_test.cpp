@@ -42,7 +42,8 @@ std::wstring fresh_folder(const std::wstring& leaf) {
 }
 
 std::string bytes_of(const std::wstring& path) {
-  return CSettingsDisk(nullptr).read_file(to_wide_string(path)).value_or("<none>");
+  const Orvo::file_content content = CSettingsDisk(nullptr).read_file(to_wide_string(path));
+  return content.status == Orvo::file_content::read ? content.bytes : "<none>";
 }
 
 // A message box as the frame asked for it, through the seam.
@@ -152,7 +153,7 @@ TEST_F(FrameProtocols, SavingOverMoreAmplifiersOrAnEmptyProtocolAsksFirstAndNoSa
   start(L"save questions");
   Orvo::protocols& user = frame().m_libraries.m_user;
   user[u"Big"].m_state_string = to_wide_string(two_amplifiers);
-  ASSERT_TRUE(frame().m_libraries.m_write_user());
+  ASSERT_EQ(frame().m_libraries.m_write_user({}), Orvo::library_write::written);
   const std::string before = bytes_of(file(true));
   const Orvo::protocol stored = user[u"Big"];
 
