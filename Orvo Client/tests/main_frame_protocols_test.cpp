@@ -236,6 +236,22 @@ TEST_F(FrameProtocols, ExitNowAsksToSaveAModifiedProtocolACancelledSaveAsStaysAn
   EXPECT_NE(bytes_of(file(true, L"options.xml")), "<none>");
 }
 
+TEST_F(FrameProtocols, ExitNowShowsTheFilesItCouldNotWriteWhileTheWindowIsThere) {
+  start(L"exit unwritten");
+  frame().m_session.m_show_shutdown_msg = false;
+  // A folder where the library's new content would be written first.
+  ASSERT_TRUE(::CreateDirectoryW((file(true) + L".new").c_str(), nullptr));
+  bool window_there = false;
+  on_box = [&] { window_there = frame().IsWindow() != FALSE; };
+  frame().SendMessage(WM_CLOSE);
+  EXPECT_FALSE(frame().IsWindow());
+  const box unwritten{L"These data files could not be saved:\n\n" + file(true) +
+                          L": its last good copies are the file as it was and " + file(true) + L".old",
+                      L"Error saving data files", MB_OK | MB_ICONERROR};
+  EXPECT_THAT(boxes, ElementsAre(modified_box, unwritten));
+  EXPECT_TRUE(window_there);
+}
+
 TEST_F(FrameProtocols, OpeningFromTheManagerSendsTheStoredStateAndKeepsTheHistories) {
   start(L"open");
   Orvo::protocol& stored = frame().m_libraries.m_user[u"Q"];
