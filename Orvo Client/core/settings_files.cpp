@@ -67,16 +67,7 @@ void settings_files::start(bool switch_b) {
   } else {
     LoadSessionData();
     const auto load = [this](wide_string (settings_disk::*folder)(), protocols& library) {
-      wide_string base;
-      try {
-        base = (disk_.*folder)();
-      } catch (...) {
-        report();
-        // Without a folder there is no path: the failure line names none.
-        log(u"Failed to load protocol data: ", 2, failure_code);
-        return;
-      }
-      LoadProtocols(base, library);
+      if (const std::optional<wide_string> base = base_folder(folder, false)) LoadProtocols(*base, library);
     };
     load(&settings_disk::common_data_folder, libraries_.m_common);
     libraries_.m_changed();
@@ -375,17 +366,24 @@ library_write settings_files::SaveUserProtocols(const library_change& change) {
 
 library_write settings_files::in_folder(wide_string (settings_disk::*folder)(), protocols& library,
                                         const library_change& change) {
-  wide_string base;
+  const std::optional<wide_string> base = base_folder(folder, true);
+  return base ? SaveProtocols(*base, library, change) : library_write::not_written;
+}
+
+std::optional<wide_string> settings_files::base_folder(wide_string (settings_disk::*folder)(), bool saving) {
   try {
-    base = (disk_.*folder)();
+    return (disk_.*folder)();
   } catch (...) {
     report();
     // Without a folder there is no path: the failure line names none.
-    log(u"Failed to save protocol data: ", 3, failure_code);
-    not_saved({});
-    return library_write::not_written;
+    if (saving) {
+      log(u"Failed to save protocol data: ", 3, failure_code);
+      not_saved({});
+    } else {
+      log(u"Failed to load protocol data: ", 2, failure_code);
+    }
+    return std::nullopt;
   }
-  return SaveProtocols(base, library, change);
 }
 
 bool settings_files::replace(const wide_string& path, const std::string& content) {

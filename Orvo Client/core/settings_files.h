@@ -128,6 +128,9 @@ class settings_files {
   enum class taken { whole, partial };
 
   library_write in_folder(wide_string (settings_disk::*folder)(), protocols& library, const library_change& change);
+  // The base folder, or nothing (logged without a path) when the system
+  // cannot give it.
+  std::optional<wide_string> base_folder(wide_string (settings_disk::*folder)(), bool saving);
   // Reads a library file's content into library and notes what was found;
   // a damaged or newer file is kept aside and logged.
   taken take_library(const wide_string& path, const file_content& content, protocols& library);
