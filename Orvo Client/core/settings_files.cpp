@@ -302,6 +302,7 @@ bool settings_files::LoadProtocols(const wide_string& base, protocols& library) 
 library_write settings_files::SaveProtocols(const wide_string& base, protocols& library, const library_change& change) {
   wide_string path;
   library_write failed = library_write::not_written;
+  bool read_again = false;
   try {
     path = disk_.product_file(base, protocols_name);
     file_state& file = files_[path];
@@ -324,6 +325,7 @@ library_write settings_files::SaveProtocols(const wide_string& base, protocols& 
       // Changed by another program, or not readable before: read again,
       // and make this run's change to what the file now holds.
       protocols fresh;
+      read_again = true;
       if (take_library(path, content, fresh) == taken::whole) {
         if (change && !change(fresh)) {
           log(u"The change cannot be made to the protocol data as another program left it: " + path, 3, failure_code);
@@ -352,6 +354,9 @@ library_write settings_files::SaveProtocols(const wide_string& base, protocols& 
     report();
   }
   log(u"Failed to save protocol data: " + path, 3, failure_code);
+  // The library in memory is not what the file holds: the next write reads
+  // the file again rather than writing over it.
+  if (read_again) files_[path].seen.reset();
   not_saved(path);
   return failed;
 }

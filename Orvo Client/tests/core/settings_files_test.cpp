@@ -334,6 +334,7 @@ TEST_F(SettingsFiles, ALibraryChangedOnDiskTakesThisRunsChangeOnTopOfIt) {
   disk.files[user_file] = library_text(other);
   const auto rename_theirs = [](Orvo::protocols& l) { return l.contains(u"Theirs"); };
   EXPECT_EQ(libraries.m_write_user(rename_theirs), Orvo::library_write::not_written);
+  files.exit();
   EXPECT_EQ(disk.files[user_file], library_text(other));
 }
 
