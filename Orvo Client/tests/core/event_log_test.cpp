@@ -203,7 +203,8 @@ class EventLogView : public ::testing::Test {
 
 TEST_F(EventLogView, CopyOfErrorsAndAbove) {
   log.m_filter_level = filter_level_of(false, false, false, true);
-  EXPECT_EQ(log.copy_text(hh_mm_ss), u"23:59:59, Failed retry, Error, 0x80004005\r\n00:00:00, odd, Unknown, 0x000102\r\n");
+  EXPECT_EQ(log.copy_text(hh_mm_ss),
+            u"23:59:59, Failed retry, Error, 0x80004005\r\n00:00:00, odd, Unknown, 0x000102\r\n");
 }
 
 TEST_F(EventLogView, CopyOfInformationAndAbove) {
