@@ -10,6 +10,7 @@
 
 #include "com/ptr.h"
 #include "clipboard_text.h"
+#include "command_bars.h"
 #include "common_controls.h"
 #include "orvo_module.h"
 #include "ui_seams.h"
@@ -109,8 +110,7 @@ LRESULT CLogWindow::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
   initialize_layout();
 
   m_command_bar.AttachToWindow(m_hWnd);
-  if (HIMAGELIST images = ::ImageList_LoadImageW(WTL::resource_instance(), MAKEINTRESOURCEW(IDB_LOG_COMMANDS), 16, 0,
-                                                 0xC0C0C0, IMAGE_BITMAP, LR_CREATEDIBSECTION)) {
+  if (HIMAGELIST images = Orvo::toolbar_images(IDB_LOG_COMMANDS)) {
     m_command_bar.LoadImages(IDR_LOG_COMMANDS, images);
     ::ImageList_Destroy(images);
   }
