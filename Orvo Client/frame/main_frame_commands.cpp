@@ -64,7 +64,7 @@ LRESULT CMainFrame::OnStateCommand(WORD, WORD id, HWND, BOOL&) {
         Paste();
         break;
       case ID_ACTION_GLOBAL_DEBLOCK:
-        SetGlobalDeblock(!m_global_deblock);
+        SetGlobalDeblock(!m_client.global_deblock());
         break;
       case ID_ACTION_RESET:
         Reset();
@@ -109,40 +109,14 @@ bool CMainFrame::filter_deblock_key(const MSG& msg) {
   return true;
 }
 
-void CMainFrame::SetGlobalDeblock(bool on) {
-  IAmplifierState* state = comet::checked(m_state);
-  VARIANT_BOOL current = VARIANT_FALSE;
-  HRESULT hr = state->get_GlobalDeblock(&current);
-  if (FAILED(hr)) raise_IAmplifierState(hr, state);
-  if ((current != VARIANT_FALSE) == on) return;
-  set_status(IDS_COMMUNICATING);
-  hr = state->put_GlobalDeblock(on ? VARIANT_TRUE : VARIANT_FALSE);
-  if (FAILED(hr)) raise_IAmplifierState(hr, state);
-  ApplyState();
-}
-
-void CMainFrame::send_history_entry(std::deque<comet::bstr_t>& from, std::deque<comet::bstr_t>& to) {
-  if (from.empty()) return;
-  to.push_back(m_state_string);
-  // A null entry (a state never delivered) still goes as a string.
-  const comet::bstr_t& entry = from.back();
-  comet::variant_t sent(entry.in() ? entry : comet::bstr_t(L"", 0));
-  SendState(sent.get());
-  from.pop_back();
-}
-
-void CMainFrame::Undo() { send_history_entry(m_undo, m_redo); }
-
-void CMainFrame::Redo() { send_history_entry(m_redo, m_undo); }
-
 void CMainFrame::CopyAsState() {
-  IAmplifierState* state = comet::checked(m_state);
+  IAmplifierState* state = comet::checked(m_client.held_state());
   const comet::bstr_t text = get_state_string(state);
   Orvo::copy_text_to_clipboard(m_hWnd, std::wstring_view(text.c_str(), text.length()));
 }
 
 void CMainFrame::CopyAsText() {
-  const state_text_table table(comet::checked(m_state));
+  const state_text_table table(comet::checked(m_client.held_state()));
   const std::wstring text = table.text();
   Orvo::copy_text_to_clipboard(m_hWnd, text);
 }
@@ -151,7 +125,7 @@ void CMainFrame::CopyAsText() {
 // from another program may lack the NUL); the clipboard is closed before
 // the text is sent.
 void CMainFrame::Paste() {
-  if (!m_link.connected()) return;
+  if (!m_client.connected()) return;
   comet::bstr_t text;
   bool found = false;
   {
@@ -172,14 +146,7 @@ void CMainFrame::Paste() {
 void CMainFrame::Reset() {
   wait_cursor waiting;
   Log(L"Reset command issued", log_information, 0);
-  DisconnectServer();
-  ConnectServer(true);
+  m_client.reset();
 }
 
-void CMainFrame::CheckImpedance() {
-  set_status(IDS_COMMUNICATING);
-  Orvo::IAmplifier* server = comet::checked(m_link.server());
-  const HRESULT hr =
-      server->CheckImpedance(m_views->selected_tree_item(), m_impedance_open ? VARIANT_FALSE : VARIANT_TRUE);
-  if (FAILED(hr)) raise_server_IAmplifier(hr, server);
-}
+void CMainFrame::CheckImpedance() { m_client.CheckImpedance(m_views->selected_tree_item()); }
