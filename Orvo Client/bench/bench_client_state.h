@@ -11,6 +11,8 @@
 #include "core/byte_stream.h"
 #include "state_walk.h"
 
+using namespace Orvo;
+
 inline comet::com_ptr<IAmplifierState> built_state(const orvo::impl::TAmplifierMemoryCollection& random) {
   const orvo::impl::TAmplifierMemoryCollection images = orvo::impl::LegalImages(create_amplifier_state().get(), random);
   if (images.Count() != random.Count()) return nullptr;

@@ -23,6 +23,8 @@
 #include "registry/registry_key.h"
 #include "testing/wine_bench.h"
 
+using namespace Orvo;
+
 using Orvo::bench::fill_plain;
 using Orvo::bench::paint;
 using Orvo::bench::read_table;

@@ -19,6 +19,8 @@
 #include "log_window.h"
 #include "orvo_module.h"
 
+using namespace Orvo;
+
 namespace {
 
 int records = 100000;  // or the first argument

@@ -35,6 +35,8 @@
 #include "testing/wine_bench.h"
 #include "win/loop.h"
 
+using namespace Orvo;
+
 using orvo::testing::median;
 using orvo::testing::register_library;
 using orvo::testing::time_ms;
@@ -106,8 +108,8 @@ void stop_timing_windows() {
 comet::com_ptr<IAmplifierState> one_gain_apart(const orvo::impl::TAmplifierMemoryCollection& images) {
   comet::com_ptr<IAmplifierState> other = built_state(images);
   if (!other) return nullptr;
-  comet::com_ptr<IAmplifier> first;
-  for_each_amplifier(other.get(), [&](const comet::com_ptr<IAmplifier>& a) {
+  comet::com_ptr<::IAmplifier> first;
+  for_each_amplifier(other.get(), [&](const comet::com_ptr<::IAmplifier>& a) {
     if (!first) first = a;
   });
   comet::com_ptr<ICollection> channel;

@@ -23,6 +23,8 @@
 #include "state_walk.h"
 #include "testing/wine_bench.h"
 
+using namespace Orvo;
+
 using namespace orvo::impl;
 using orvo::testing::keep_best;
 using orvo::testing::register_library;
@@ -45,7 +47,7 @@ std::size_t read_values(ICollection* properties) {
 
 std::size_t values_read(IAmplifierState* state) {
   std::size_t count = 0;
-  for_each_amplifier(state, [&](const comet::com_ptr<IAmplifier>& amplifier) {
+  for_each_amplifier(state, [&](const comet::com_ptr<::IAmplifier>& amplifier) {
     for_each_channel_collection(amplifier.get(), [&](const comet::com_ptr<ICollection>& channel) {
       count += static_cast<std::size_t>(get_collection_count(channel.get()));
     });
@@ -56,7 +58,7 @@ std::size_t values_read(IAmplifierState* state) {
 
 std::size_t full_walk(IAmplifierState* state) {
   std::size_t total = 0;
-  for_each_amplifier(state, [&](const comet::com_ptr<IAmplifier>& amplifier) {
+  for_each_amplifier(state, [&](const comet::com_ptr<::IAmplifier>& amplifier) {
     for_each_channel_collection(
         amplifier.get(), [&](const comet::com_ptr<ICollection>& channel) { total += read_values(channel.get()); });
     total += read_values(get_functions(amplifier.get()).get());
@@ -104,7 +106,7 @@ std::size_t bare_walk(IAmplifierState* state) {
   std::size_t total = 0;
   ICollection* amplifiers = nullptr;
   state->get_Amplifiers(&amplifiers);
-  bare_each<IAmplifier>(amplifiers, [&](IAmplifier* amplifier) {
+  bare_each<::IAmplifier>(amplifiers, [&](::IAmplifier* amplifier) {
     ICollection *channels = nullptr, *functions = nullptr;
     amplifier->get_Channels(&channels);
     amplifier->get_Functions(&functions);
@@ -143,7 +145,7 @@ int main(int argc, char** argv) {
     }
     // Every amplifier and every value is there before anything is timed.
     std::size_t amplifiers = 0;
-    for_each_amplifier(state.get(), [&](const comet::com_ptr<IAmplifier>&) { ++amplifiers; });
+    for_each_amplifier(state.get(), [&](const comet::com_ptr<::IAmplifier>&) { ++amplifiers; });
     const std::size_t values = full_walk(state.get());
     const std::size_t text_length = state_text_table(state.get()).text().size();
     if (amplifiers != 16 || values == 0 || text_length == 0 || bare_walk(state.get()) != values) {

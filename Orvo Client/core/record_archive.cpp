@@ -110,8 +110,8 @@ ORVO_STORED_CLASS(Orvo::property_map, 0)
 ORVO_STORED_CLASS(Orvo::session_data, 0)
 ORVO_STORED_CLASS(Orvo::docking_position_words, 0)
 ORVO_STORED_CLASS(Orvo::window_placement_record, 0)
-ORVO_STORED_CLASS(column_attributes_map, 0)
-ORVO_STORED_CLASS(column_attribute, 0)
+ORVO_STORED_CLASS(Orvo::column_attributes_map, 0)
+ORVO_STORED_CLASS(Orvo::column_attribute, 0)
 
 namespace Orvo {
 namespace {
@@ -571,8 +571,6 @@ void serialize(Archive& ar, session_data& s, unsigned version) {
   ar& nvp("m_open_last_profile", s.m_open_last_profile);
 }
 
-}  // namespace Orvo
-
 template <class Archive>
 void serialize(Archive& ar, column_attributes_map& m, unsigned) {
   Orvo::wrapped<Orvo::stored::column_map>(ar, "m_column_atributes", m.m_column_atributes);
@@ -583,8 +581,6 @@ void serialize(Archive& ar, column_attribute& c, unsigned) {
   ar& Orvo::nvp("m_width", c.m_width);
   ar& Orvo::nvp("m_order", c.m_order);
 }
-
-namespace Orvo {
 
 namespace {
 

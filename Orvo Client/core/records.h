@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace Orvo {
+
 // Stored width and display position of one detail-view column; -1 until the
 // view has measured it.
 class column_attribute {
@@ -35,8 +37,6 @@ class column_attributes_map {
   }
   bool operator==(const column_attributes_map& o) const { return m_column_atributes == o.m_column_atributes; }
 };
-
-namespace Orvo {
 
 using wide_string = std::u16string;
 using time_stamp = boost::posix_time::ptime;

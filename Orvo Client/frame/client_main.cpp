@@ -9,6 +9,7 @@
 #include "protocol_state.h"
 #include "splash_win.h"
 
+namespace Orvo {
 namespace {
 
 // The main frame as the start-up creates it: hidden, with the title, menu
@@ -25,9 +26,10 @@ class frame_window final : public Orvo::main_window {
 };
 
 }  // namespace
+}  // namespace Orvo
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   // Protocols created or changed in this run are stamped with the user's name.
-  use_user_display_name();
-  return Orvo::run_client(::GetCommandLineW(), instance, [] { return std::make_unique<frame_window>(); });
+  Orvo::use_user_display_name();
+  return Orvo::run_client(::GetCommandLineW(), instance, [] { return std::make_unique<Orvo::frame_window>(); });
 }

@@ -11,6 +11,8 @@
 #include "res/resource.h"
 #include "win/dialog.h"
 
+namespace Orvo {
+
 class close_dlg : public WTL::CDialogImpl<close_dlg> {
  public:
   enum { IDD = IDD_CLOSE };
@@ -36,3 +38,5 @@ class close_dlg : public WTL::CDialogImpl<close_dlg> {
     return 0;
   }
 };
+
+}  // namespace Orvo

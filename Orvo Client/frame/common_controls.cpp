@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+namespace Orvo {
+
 bool common_controls_at_least(DWORD major, DWORD minor) noexcept {
   HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll");
   auto get_version = comctl ? reinterpret_cast<HRESULT(CALLBACK*)(DLLVERSIONINFO*)>(
@@ -11,3 +13,5 @@ bool common_controls_at_least(DWORD major, DWORD minor) noexcept {
   if (!get_version || FAILED(get_version(&info))) return false;
   return info.dwMajorVersion > major || (info.dwMajorVersion == major && info.dwMinorVersion >= minor);
 }
+
+}  // namespace Orvo

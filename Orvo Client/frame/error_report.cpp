@@ -5,6 +5,8 @@
 #include "comet/error.h"
 #include "zel/errors.h"
 
+namespace Orvo {
+
 const wchar_t* const error_status_text = L"An error occurred communicating with the Orvo System";
 
 namespace {
@@ -84,3 +86,5 @@ void report_current_exception(CLogSink& sink) noexcept {
     // A sink that fails cannot be told about it.
   }
 }
+
+}  // namespace Orvo

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace Orvo {
+
 // The levels of the event log.
 enum log_level { log_event = 0, log_information = 1, log_warning = 2, log_error = 3 };
 
@@ -41,3 +43,5 @@ void guarded(CLogSink& sink, Body&& body) noexcept {
     report_current_exception(sink);
   }
 }
+
+}  // namespace Orvo

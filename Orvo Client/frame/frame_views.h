@@ -17,6 +17,8 @@
 #include "comet/ptr.h"
 #include "core/records.h"
 
+namespace Orvo {
+
 // What the views ask of the frame.
 class view_owner {
  public:
@@ -69,11 +71,11 @@ class frame_views {
 
   // The detail views: emptied, filled for a selection, scrolled, titled.
   virtual void empty_views() = 0;
-  virtual void show_server_properties(ICollection* properties) = 0;         // primary view, one row
-  virtual void show_state(IAmplifierState* state) = 0;                      // all channels; all amplifiers
-  virtual void show_amplifier(IAmplifier* amplifier) = 0;                   // its channels; itself
-  virtual void show_channel(ICollection* channel, IAmplifier* parent) = 0;  // its row; parent or null
-  virtual void scroll_to_current() = 0;                                     // both views to their focus cells
+  virtual void show_server_properties(ICollection* properties) = 0;           // primary view, one row
+  virtual void show_state(IAmplifierState* state) = 0;                        // all channels; all amplifiers
+  virtual void show_amplifier(::IAmplifier* amplifier) = 0;                   // its channels; itself
+  virtual void show_channel(ICollection* channel, ::IAmplifier* parent) = 0;  // its row; parent or null
+  virtual void scroll_to_current() = 0;                                       // both views to their focus cells
   virtual void set_view_titles(const std::wstring& primary, const std::wstring& secondary) = 0;
   virtual void focus_primary() = 0;
   // Focus to the first of impedance view, primary view and event log that
@@ -116,8 +118,8 @@ class null_frame_views : public frame_views {
   void empty_views() override {}
   void show_server_properties(ICollection*) override {}
   void show_state(IAmplifierState*) override {}
-  void show_amplifier(IAmplifier*) override {}
-  void show_channel(ICollection*, IAmplifier*) override {}
+  void show_amplifier(::IAmplifier*) override {}
+  void show_channel(ICollection*, ::IAmplifier*) override {}
   void scroll_to_current() override {}
   void set_view_titles(const std::wstring&, const std::wstring&) override {}
   void focus_primary() override {}
@@ -139,3 +141,5 @@ class null_frame_views : public frame_views {
   bool m_overview = true;
   int m_tab = 0;
 };
+
+}  // namespace Orvo

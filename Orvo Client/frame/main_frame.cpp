@@ -16,6 +16,8 @@
 #include "state_walk.h"
 #include "ui_seams.h"
 
+namespace Orvo {
+
 namespace {
 
 const wchar_t* const indicator_tip = L"Flashes when data is received from the Orvo";
@@ -30,8 +32,8 @@ HICON load_icon(UINT id, int size) {
 // The amplifier a channel belongs to: its parent, or the parent of its
 // parent (the amplifier's Channels collection holds the channels); null
 // when neither is an amplifier.
-comet::com_ptr<IAmplifier> amplifier_of(ICollection* channel) {
-  comet::com_ptr<IAmplifier> owner;
+comet::com_ptr<::IAmplifier> amplifier_of(ICollection* channel) {
+  comet::com_ptr<::IAmplifier> owner;
   comet::com_ptr<IDispatch> parent = get_parent(channel);
   for (int level = 0; level < 2 && parent; ++level) {
     if (SUCCEEDED(parent->QueryInterface(IID_IAmplifier, owner.put_void()))) return owner;
@@ -514,7 +516,7 @@ void CMainFrame::OnTreeSelection(long id) {
     } else if (IAmplifierState* held = m_client.held_state()) {
       comet::com_ptr<IDispatch> object = get_object_by_id(held, id);
       comet::com_ptr<IAmplifierState> state;
-      comet::com_ptr<IAmplifier> amplifier;
+      comet::com_ptr<::IAmplifier> amplifier;
       comet::com_ptr<ICollection> channel;
       if (object && SUCCEEDED(object->QueryInterface(IID_IAmplifierState, state.put_void()))) {
         m_views->show_state(state.get());
@@ -589,3 +591,5 @@ void CMainFrame::close_impedance() {
   m_views->focus_primary();
   if (m_overview_was_visible) m_views->show_overview(true);
 }
+
+}  // namespace Orvo

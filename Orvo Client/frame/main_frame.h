@@ -59,6 +59,8 @@
 #include "zel/frame_window.h"
 #include "zel/updater_window.h"
 
+namespace Orvo {
+
 class CMainFrame : public zel::updater_window<CMainFrame>,
                    public dockwins::CDockingFrameImplBase<CMainFrame>,
                    public WTL::CUpdateUI<CMainFrame>,
@@ -143,7 +145,7 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   bool SendSerialNumber(const VARIANT& old_number, const VARIANT& new_number) {
     return m_client.SendSerialNumber(old_number, new_number);
   }
-  void Log(const wchar_t* text, int level, HRESULT code) { ::Log(*this, text, level, code); }
+  void Log(const wchar_t* text, int level, HRESULT code) { Orvo::Log(*this, text, level, code); }
   IAmplifierState* held_state() const noexcept { return m_client.held_state(); }
   bool SendState(const VARIANT& state) { return m_client.SendState(state); }
   bool ApplyState(const BSTR state = nullptr) { return m_client.ApplyState(state); }
@@ -402,3 +404,5 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   boost::signals2::scoped_connection m_relocation;
   bool m_opening = false;  // an open from the manager runs
 };
+
+}  // namespace Orvo

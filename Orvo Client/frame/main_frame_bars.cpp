@@ -12,6 +12,8 @@
 #include "res/main_toolbar_resources.h"
 #include "zel/errors.h"
 
+namespace Orvo {
+
 void CMainFrame::create_toolbar() {
   m_toolbar_images = Orvo::toolbar_images(IDR_MAINFRAME);
   m_toolbar_hot_images = Orvo::toolbar_images(IDB_TOOLBAR_HOT);
@@ -68,3 +70,5 @@ LRESULT CMainFrame::OnHelpWeb(WORD, WORD, HWND, BOOL&) {
   guarded(*this, [&] { Orvo::open_home_page(m_hWnd); });
   return 0;
 }
+
+}  // namespace Orvo

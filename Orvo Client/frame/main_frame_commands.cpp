@@ -15,6 +15,8 @@
 #include "state_walk.h"
 #include "zel/errors.h"
 
+namespace Orvo {
+
 namespace {
 
 // The clipboard stays open for the scope's length.
@@ -150,3 +152,5 @@ void CMainFrame::Reset() {
 }
 
 void CMainFrame::CheckImpedance() { m_client.CheckImpedance(m_views->selected_tree_item()); }
+
+}  // namespace Orvo

@@ -12,6 +12,8 @@
 #include "main_frame.h"
 #include "zel/errors.h"
 
+namespace Orvo {
+
 namespace {
 
 using dockwins::tagDFDOCKPOSEX;
@@ -274,3 +276,5 @@ LRESULT CMainFrame::OnContextMenu(UINT, WPARAM, LPARAM lParam, BOOL&) {
   });
   return 0;
 }
+
+}  // namespace Orvo

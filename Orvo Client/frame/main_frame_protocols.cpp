@@ -17,6 +17,8 @@
 #include "state_walk.h"
 #include "ui_seams.h"
 
+namespace Orvo {
+
 namespace {
 
 const wchar_t* const fewer_amplifiers_question =
@@ -222,3 +224,5 @@ LRESULT CMainFrame::OnProtocolCommand(WORD, WORD id, HWND, BOOL&) {
   });
   return 0;
 }
+
+}  // namespace Orvo

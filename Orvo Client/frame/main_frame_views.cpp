@@ -3,6 +3,8 @@
 #include "orvo_module.h"
 #include "zel/errors.h"
 
+namespace Orvo {
+
 namespace {
 
 void check_window(HWND window) {
@@ -177,13 +179,13 @@ void CFrameViews::show_state(IAmplifierState* state) {
   m_secondary.show_amplifiers(state);
 }
 
-void CFrameViews::show_amplifier(IAmplifier* amplifier) {
+void CFrameViews::show_amplifier(::IAmplifier* amplifier) {
   if (!m_primary.m_hWnd) return;
   m_primary.show_channels(amplifier);
   m_secondary.show_object(amplifier);
 }
 
-void CFrameViews::show_channel(ICollection* channel, IAmplifier* parent) {
+void CFrameViews::show_channel(ICollection* channel, ::IAmplifier* parent) {
   if (!m_primary.m_hWnd) return;
   m_primary.add_row(channel);
   if (parent) m_secondary.show_object(parent);
@@ -285,3 +287,5 @@ void CFrameViews::apply_column_layouts(const Orvo::protocol& protocol) {
   if (m_secondary.m_hWnd) m_secondary.apply_column_attributes();
   if (m_primary.m_hWnd) m_primary.apply_column_attributes();
 }
+
+}  // namespace Orvo

@@ -36,6 +36,8 @@
 #include "res/resource.h"
 #include "zel/dynamic_splitter.h"
 
+namespace Orvo {
+
 class CFrameViews : public frame_views {
  public:
   // Control ids of the views inside their containers.
@@ -89,8 +91,8 @@ class CFrameViews : public frame_views {
   void empty_views() override;
   void show_server_properties(ICollection* properties) override;
   void show_state(IAmplifierState* state) override;
-  void show_amplifier(IAmplifier* amplifier) override;
-  void show_channel(ICollection* channel, IAmplifier* parent) override;
+  void show_amplifier(::IAmplifier* amplifier) override;
+  void show_channel(ICollection* channel, ::IAmplifier* parent) override;
   void scroll_to_current() override;
   void set_view_titles(const std::wstring& primary, const std::wstring& secondary) override;
   void focus_primary() override;
@@ -129,3 +131,5 @@ class CFrameViews : public frame_views {
   std::unique_ptr<CImpedanceView> m_impedance;
   bool m_show_secondary = true;
 };
+
+}  // namespace Orvo

@@ -7,6 +7,8 @@
 #include "core/command_line.h"
 #include "zel/errors.h"
 
+namespace Orvo {
+
 COrvoModule _Module;
 
 HRESULT COrvoModule::Init(const void* objectMap, HINSTANCE instance, const GUID* libid) noexcept {
@@ -75,3 +77,5 @@ void COrvoModule::CloseInstanceMutex() noexcept {
   if (m_instance_mutex) ::CloseHandle(m_instance_mutex);
   m_instance_mutex = nullptr;
 }
+
+}  // namespace Orvo

@@ -9,6 +9,8 @@
 
 #include "win/module.h"
 
+namespace Orvo {
+
 class CMainFrame;
 
 // The installer calls the repair makes; tests replace them.
@@ -73,3 +75,5 @@ class COrvoModule : public WTL::CServerAppModule {
 };
 
 extern COrvoModule _Module;
+
+}  // namespace Orvo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+namespace Orvo {
+
 namespace {
 
 HFONT title_font() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
@@ -120,3 +122,5 @@ LRESULT CZELPaneContainer::OnDrawClose(UINT, WPARAM, LPARAM lParam, BOOL&) {
   ::DrawFrameControl(item->hDC, &box, DFC_CAPTION, state);
   return TRUE;
 }
+
+}  // namespace Orvo

@@ -18,6 +18,8 @@
 
 #include "win/window_impl.h"
 
+namespace Orvo {
+
 class CZELPaneContainer : public WTL::CWindowImpl<CZELPaneContainer> {
  public:
   static WTL::window_class class_traits() { return {L"CZELPaneContainer", CS_DBLCLKS, COLOR_BTNFACE + 1}; }
@@ -69,3 +71,5 @@ class CZELPaneContainer : public WTL::CWindowImpl<CZELPaneContainer> {
   HWND m_client = nullptr;
   int m_title_height = 18;
 };
+
+}  // namespace Orvo

@@ -9,6 +9,7 @@
 #include "win/window_traits.h"
 
 namespace Orvo {
+
 namespace {
 shell_notify_hook& notify_hook() {
   static shell_notify_hook hook;
@@ -24,8 +25,6 @@ BOOL shell_notify_icon(DWORD message, NOTIFYICONDATAW* data) {
   if (notify_hook()) return notify_hook()(message, *data);
   return ::Shell_NotifyIconW(message, data);
 }
-
-}  // namespace Orvo
 
 static_assert(tray_record_size == (sizeof(void*) == 8 ? 952 : 936), "the shell's record without GUID and balloon icon");
 
@@ -73,3 +72,5 @@ UINT unique_messge_id() {
 }
 
 HMENU get_view_submenu(HMENU menu) noexcept { return menu ? ::GetSubMenu(menu, 2) : nullptr; }
+
+}  // namespace Orvo

@@ -22,8 +22,6 @@ using shell_notify_hook = std::function<BOOL(DWORD message, const NOTIFYICONDATA
 shell_notify_hook set_shell_notify_hook(shell_notify_hook hook);
 BOOL shell_notify_icon(DWORD message, NOTIFYICONDATAW* data);
 
-}  // namespace Orvo
-
 // The record size the client hands the shell: the record without its
 // trailing GUID and balloon-icon fields.
 constexpr DWORD tray_record_size = NOTIFYICONDATAW_V2_SIZE;
@@ -57,3 +55,5 @@ UINT unique_messge_id();
 
 // The menu's third popup (the main menu's "&View"), or null.
 HMENU get_view_submenu(HMENU menu) noexcept;
+
+}  // namespace Orvo

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace Orvo {
+
 class wait_cursor {
  public:
   wait_cursor() noexcept : m_previous(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
@@ -14,3 +16,5 @@ class wait_cursor {
  private:
   HCURSOR m_previous;
 };
+
+}  // namespace Orvo

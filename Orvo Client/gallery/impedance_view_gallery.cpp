@@ -21,6 +21,8 @@
 #include "testing/wine_path.h"
 #include "win/gallery/gallery_main.h"
 
+using namespace Orvo;
+
 namespace {
 
 using orvo::impl::TMemory;

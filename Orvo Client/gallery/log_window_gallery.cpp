@@ -10,6 +10,8 @@
 #include "orvo_module.h"
 #include "win/gallery/gallery_main.h"
 
+using namespace Orvo;
+
 namespace {
 
 class CLogGallery : public WTL::CWindowImpl<CLogGallery, WTL::CWindow, WTL::CFrameWinTraits>,

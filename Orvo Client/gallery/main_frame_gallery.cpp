@@ -25,6 +25,8 @@
 #include "stand_in_h.h"
 #include "testing/wine_path.h"
 
+using namespace Orvo;
+
 namespace {
 
 std::string narrow(const wchar_t* text) {
@@ -90,7 +92,7 @@ long first_amplifier(CMainFrame& frame) {
     if (!item) continue;
     const long id = frame.own_views().tree().item_id(item);
     try {
-      comet::com_ptr<IAmplifier> amplifier;
+      comet::com_ptr<::IAmplifier> amplifier;
       comet::com_ptr<IIdentifier> object = frame.GetObjectByID(id);
       if (object && SUCCEEDED(object->QueryInterface(IID_IAmplifier, amplifier.put_void()))) return id;
     } catch (...) {

@@ -14,6 +14,8 @@
 #include "protocol_frame_window.h"
 #include "win/gallery/gallery_main.h"
 
+using namespace Orvo;
+
 namespace {
 
 Orvo::stamp gallery_stamp() { return {boost::posix_time::time_from_string("2009-03-04 13:05:06"), u"Ana Test"}; }

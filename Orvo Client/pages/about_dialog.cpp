@@ -5,6 +5,8 @@
 #include "res/about_resources.h"
 #include "zel/errors.h"
 
+namespace Orvo {
+
 namespace {
 about_dialog* g_current = nullptr;
 }
@@ -138,3 +140,5 @@ void show_about_box(HWND owner) {
   if (!box->create(owner)) return;  // nothing else happens; the object goes
   box->run_loop();
 }
+
+}  // namespace Orvo

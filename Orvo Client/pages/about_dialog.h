@@ -20,6 +20,8 @@
 #include "win/loop.h"
 #include "win/window_impl.h"
 
+namespace Orvo {
+
 using about_dialog_traits = WTL::CWinTraits<WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                             WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW | WS_EX_CLIENTEDGE>;
 
@@ -89,3 +91,5 @@ class about_dialog : public WTL::CWindowImpl<about_dialog, WTL::CWindow, about_d
 // Opens the About box over `owner` and returns once it is closed; when a
 // box is already open it is brought to the front instead.
 void show_about_box(HWND owner);
+
+}  // namespace Orvo

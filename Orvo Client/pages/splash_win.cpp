@@ -5,6 +5,8 @@
 #include "wrapper_dispatch.h"
 #include "zel/errors.h"
 
+namespace Orvo {
+
 CSplashWin* CSplashWin::create(HWND owner, const Orvo::system_info_context& context) {
   orvo::com::ptr<IOrvoClientInterface> splash;
   if (FAILED(object::make(splash, context))) return nullptr;
@@ -117,3 +119,5 @@ void CSplashWin::OnFinalMessage(HWND) {
   // Last: may end the object.
   orvo::com::ptr<IUnknown> self = std::move(m_self);
 }
+
+}  // namespace Orvo

@@ -19,6 +19,8 @@
 #include "win/loop.h"
 #include "win/window_impl.h"
 
+namespace Orvo {
+
 using CSplashWinTraits = WTL::CWinTraits<WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                          WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW | WS_EX_CLIENTEDGE>;
 
@@ -72,3 +74,5 @@ class CSplashWin : public orvo::com::object<CSplashWin, Orvo::IOrvoClientInterfa
   orvo::com::ptr<IUnknown> m_self;  // the window's reference to its object
   bool m_shown = false;
 };
+
+}  // namespace Orvo

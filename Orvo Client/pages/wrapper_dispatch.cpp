@@ -1,5 +1,7 @@
 #include "wrapper_dispatch.h"
 
+namespace Orvo {
+
 STDMETHODIMP CWrapperDispatch::GetTypeInfoCount(UINT* count) {
   if (!m_target) return E_UNEXPECTED;
   return m_target->GetTypeInfoCount(count);
@@ -22,3 +24,5 @@ STDMETHODIMP CWrapperDispatch::Invoke(DISPID id, REFIID iid, LCID locale, WORD f
   if (!m_target) return E_UNEXPECTED;
   return m_target->Invoke(id, iid, locale, flags, params, result, exception, argument_error);
 }
+
+}  // namespace Orvo

@@ -11,6 +11,8 @@
 #include "com/object.h"
 #include "com/ptr.h"
 
+namespace Orvo {
+
 class CWrapperDispatch : public orvo::com::object<CWrapperDispatch, IDispatch> {
  public:
   static constexpr bool aggregatable = false;
@@ -31,3 +33,5 @@ class CWrapperDispatch : public orvo::com::object<CWrapperDispatch, IDispatch> {
  private:
   orvo::com::ptr<IDispatch> m_target;
 };
+
+}  // namespace Orvo

@@ -1,5 +1,7 @@
 #include "data_files.h"
 
+namespace Orvo {
+
 CDataFiles::CDataFiles(Orvo::session_data& session, Orvo::protocol_libraries& libraries, CLogSink& log, HMODULE module,
                        std::wstring user_base, std::wstring common_base)
     : detail::data_files_disk{CSettingsDisk(module, std::move(user_base), std::move(common_base))},
@@ -9,3 +11,5 @@ CDataFiles::CDataFiles(Orvo::session_data& session, Orvo::protocol_libraries& li
             Log(log, to_wstring(text).c_str(), level, static_cast<HRESULT>(code));
           },
           [&log] { report_current_exception(log); }) {}
+
+}  // namespace Orvo

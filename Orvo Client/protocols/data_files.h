@@ -12,6 +12,8 @@
 #include "error_report.h"
 #include "settings_disk.h"
 
+namespace Orvo {
+
 namespace detail {
 // Constructed before the settings_files base that refers to it.
 struct data_files_disk {
@@ -26,3 +28,5 @@ class CDataFiles : private detail::data_files_disk, public Orvo::settings_files 
   CDataFiles(Orvo::session_data& session, Orvo::protocol_libraries& libraries, CLogSink& log, HMODULE module,
              std::wstring user_base = {}, std::wstring common_base = {});
 };
+
+}  // namespace Orvo

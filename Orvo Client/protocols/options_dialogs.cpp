@@ -49,8 +49,6 @@ property_map make_available_map(IAmplifierState* state, const property_map& excl
   return map;
 }
 
-}  // namespace Orvo
-
 namespace {
 
 std::wstring list_text(HWND list, int index) {
@@ -279,8 +277,6 @@ LRESULT useroptions::OnCancel(WORD, WORD, HWND, BOOL&) {
   EndDialog(IDCANCEL);
   return 0;
 }
-
-namespace Orvo {
 
 // The dialog may be owned by a window that leaves the main frame usable, so
 // the session can change while it is open: only the flags the user changed

@@ -24,8 +24,6 @@ namespace Orvo {
 // the values that `excluded` lists under the same name.
 property_map make_available_map(IAmplifierState* state, const property_map& excluded);
 
-}  // namespace Orvo
-
 // One property's page: its excluded values on the left, the values still
 // shown on the right, and the buttons that move selected or all values.
 // Moves edit the property's list in the exclusion map at once.
@@ -124,8 +122,6 @@ class useroptions : public WTL::CDialogImpl<useroptions>, public zel::layout::di
   LRESULT OnOK(WORD, WORD, HWND, BOOL&);
   LRESULT OnCancel(WORD, WORD, HWND, BOOL&);
 };
-
-namespace Orvo {
 
 // The User Options command: runs the dialog on a copy of session; on OK the
 // flags changed in it are set in session and save_session runs (the

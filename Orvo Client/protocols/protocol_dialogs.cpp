@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace Orvo {
+
 LRESULT delete_protocol_dialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
   CenterWindow(GetParent());
   return TRUE;
@@ -11,8 +13,6 @@ LRESULT delete_protocol_dialog::OnEnd(WORD, WORD id, HWND, BOOL&) {
   EndDialog(id);
   return 0;
 }
-
-namespace Orvo {
 
 zel::layout::node_ptr grow_with_buttons(int id) {
   using namespace zel::layout;

@@ -10,6 +10,8 @@
 #include "win/dialog.h"
 #include "zel/layout_manager.h"
 
+namespace Orvo {
+
 // "&Delete" ends it with 6 (IDYES), "&Cancel" with 2; centred on its parent.
 class delete_protocol_dialog : public WTL::CDialogImpl<delete_protocol_dialog> {
  public:
@@ -24,8 +26,6 @@ class delete_protocol_dialog : public WTL::CDialogImpl<delete_protocol_dialog> {
   LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnEnd(WORD, WORD id, HWND, BOOL&);
 };
-
-namespace Orvo {
 
 // The layout of a dialog with one control that grows with it and OK and
 // Cancel kept at the bottom right.

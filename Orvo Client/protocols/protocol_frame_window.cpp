@@ -9,6 +9,8 @@
 #include "settings_disk.h"
 #include "ui_seams.h"
 
+namespace Orvo {
+
 namespace {
 
 constexpr int folder_image = 0, protocol_image = 1;
@@ -488,3 +490,5 @@ LRESULT protocol_frame_window::OnContextMenu(UINT, WPARAM wParam, LPARAM lParam,
   track_menu(label.left, label.bottom, &label, true);
   return 0;
 }
+
+}  // namespace Orvo

@@ -29,6 +29,8 @@
 #include "zel/frame_window.h"
 #include "zel/layout_manager.h"
 
+namespace Orvo {
+
 // The details pane: the selected protocol's comment and stamps, or the
 // selected folder's description.
 class protocol_control_dialog : public WTL::CDialogImpl<protocol_control_dialog>,
@@ -218,3 +220,5 @@ class protocol_frame_window
   };
   std::optional<pending_rename> m_rename;
 };
+
+}  // namespace Orvo

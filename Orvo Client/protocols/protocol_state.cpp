@@ -11,6 +11,8 @@
 #include "settings_disk.h"
 #include "state_walk.h"
 
+namespace Orvo {
+
 std::wstring get_user_display_name() {
   wchar_t name[MAX_PATH] = {};
   ULONG length = MAX_PATH;
@@ -37,8 +39,6 @@ int bstr_compare(const Orvo::wide_string& a, const Orvo::wide_string& b) {
 void use_user_display_name() { Orvo::set_stamp_source(user_stamp); }
 
 Orvo::key_order bstr_key_order() { return Orvo::key_order{bstr_compare}; }
-
-namespace Orvo {
 
 bool state_equals(const protocol& p, const VARIANT& state) {
   const bool given_empty = (V_VT(&state) == VT_BSTR && ::SysStringLen(V_BSTR(&state)) == 0) ||

@@ -11,6 +11,8 @@
 #include "OrvoImpl_h.h"
 #include "core/records.h"
 
+namespace Orvo {
+
 // The user's display name: NameDisplay, else the logon name, else empty.
 std::wstring get_user_display_name();
 
@@ -19,8 +21,6 @@ void use_user_display_name();
 
 // Property-map keys in VarBstrCmp order under the thread's locale.
 Orvo::key_order bstr_key_order();
-
-namespace Orvo {
 
 // Whether the protocol's state string describes the same state as state (a
 // VARIANT with a state string or state object). Two empty strings are not

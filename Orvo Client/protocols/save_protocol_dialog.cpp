@@ -8,6 +8,8 @@
 #include "settings_disk.h"
 #include "ui_seams.h"
 
+namespace Orvo {
+
 INT_PTR save_protocol_dialog::run(HWND owner) {
   WTL::CMessageLoop* loop = _Module.GetMessageLoop();
   const INT_PTR result = loop ? DoModal(*loop, owner) : -1;
@@ -113,8 +115,6 @@ BOOL save_protocol_dialog::OnIdle() {
   GetDlgItem(IDOK).EnableWindow(Orvo::is_valid_protocol_name(to_wide_string(m_name)));
   return FALSE;
 }
-
-namespace Orvo {
 
 bool store_protocol_reporting(HWND owner, protocol_libraries& libraries, bool user, const std::wstring& name,
                               const protocol& working) {

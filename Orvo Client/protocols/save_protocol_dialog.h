@@ -13,6 +13,8 @@
 #include "zel/layout_manager.h"
 #include "zel/modal_idle.h"
 
+namespace Orvo {
+
 class save_protocol_dialog : public zel::modal_idle<save_protocol_dialog>,
                              public zel::layout::dialog_layout<save_protocol_dialog> {
  public:
@@ -65,8 +67,6 @@ class save_protocol_dialog : public zel::modal_idle<save_protocol_dialog>,
   bool m_setting_text = false;
   bool m_typing = false;
 };
-
-namespace Orvo {
 
 // Stores the working protocol under the name in the library; shows the
 // "Error saving protocol" box when the library cannot be written. True when

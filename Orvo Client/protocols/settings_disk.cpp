@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+namespace Orvo {
+
 std::wstring to_wstring(const Orvo::wide_string& text) { return std::wstring(text.begin(), text.end()); }
 
 Orvo::wide_string to_wide_string(const std::wstring& text) { return Orvo::wide_string(text.begin(), text.end()); }
@@ -44,6 +46,8 @@ struct handle_closer {
 
 }  // namespace
 
+}  // namespace Orvo
+
 namespace OrvoPaths {
 
 bool open_builtin_session(HMODULE module, IStream** stream) {
@@ -71,6 +75,8 @@ bool open_builtin_session(HMODULE module, IStream** stream) {
 }
 
 }  // namespace OrvoPaths
+
+namespace Orvo {
 
 Orvo::wide_string CSettingsDisk::user_data_folder() {
   return to_wide_string(m_user_base.empty() ? OrvoPaths::get_user_data_folder() : m_user_base);
@@ -172,3 +178,5 @@ std::optional<std::string> CSettingsDisk::builtin_session() {
 }
 
 Orvo::ansi_decoder CSettingsDisk::text_decoder() { return decode_ansi; }
+
+}  // namespace Orvo

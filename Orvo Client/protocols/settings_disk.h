@@ -9,6 +9,8 @@
 
 #include "core/settings_files.h"
 
+namespace Orvo {
+
 class CSettingsDisk : public Orvo::settings_disk {
  public:
   // module: where the built-in session resource lives. Base folders given
@@ -43,3 +45,5 @@ class CSettingsDisk : public Orvo::settings_disk {
 // Wide strings of the Windows API and of the portable records.
 std::wstring to_wstring(const Orvo::wide_string& text);
 Orvo::wide_string to_wide_string(const std::wstring& text);
+
+}  // namespace Orvo

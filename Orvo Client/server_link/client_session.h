@@ -127,7 +127,7 @@ class client_session : public view_owner, public IServerEventHandler {
 
   // view_owner
   comet::com_ptr<IIdentifier> GetObjectByID(long id) override;
-  void Log(const wchar_t* text, int level, HRESULT code) override { ::Log(m_log, text, level, code); }
+  void Log(const wchar_t* text, int level, HRESULT code) override { Orvo::Log(m_log, text, level, code); }
   std::vector<Orvo::wide_string> excluded_texts(const Orvo::wide_string& name) const override;
 
   // Server events, as the link delivers them.

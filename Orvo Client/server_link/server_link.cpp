@@ -2,6 +2,8 @@
 
 #include "state_walk.h"
 
+namespace Orvo {
+
 const wchar_t* const server_progid = L"OrvoServer.OrvoAmplifier";
 
 const comet::sink_entry<CServerEventSink> CServerEventSink::sink_map[6] = {
@@ -34,3 +36,5 @@ void CServerLink::disconnect() noexcept {
   m_server.reset();
   ::CoFreeUnusedLibraries();
 }
+
+}  // namespace Orvo

@@ -20,6 +20,8 @@
 #include "comet/dispevent.h"
 #include "comet/ptr.h"
 
+namespace Orvo {
+
 extern const wchar_t* const server_progid;  // "OrvoServer.OrvoAmplifier"
 
 // What the client does with each event of the server.
@@ -83,3 +85,5 @@ class CServerLink {
   comet::com_ptr<Orvo::IAmplifier> m_server;
   std::function<comet::com_ptr<Orvo::IAmplifier>()> m_make;
 };
+
+}  // namespace Orvo

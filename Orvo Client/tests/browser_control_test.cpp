@@ -9,6 +9,8 @@
 #include "splash_win.h"
 #include "win/ax_host.h"
 
+using namespace Orvo;
+
 namespace {
 
 TEST(BrowserControl, WithoutRenderingThereIsNoSplashAndNoAboutBoxAndTheOwnerStaysUsable) {

@@ -32,6 +32,8 @@
 #include "stand_in_h.h"
 #include "testing/com_test.h"
 
+using namespace Orvo;
+
 using orvo::com::ptr;
 using namespace orvo::testing;
 

@@ -17,6 +17,8 @@
 #include "state_walk.h"
 #include "test_states.h"
 
+using namespace Orvo;
+
 namespace {
 
 Orvo::wide_string u16(const std::wstring& text) { return Orvo::wide_string(text.begin(), text.end()); }

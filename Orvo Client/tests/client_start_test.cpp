@@ -17,6 +17,8 @@
 #include "ui_seams.h"
 #include "win/window_impl.h"
 
+using namespace Orvo;
+
 namespace {
 
 constexpr UINT deferred_start = WM_APP + 1000;

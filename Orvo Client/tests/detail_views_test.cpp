@@ -27,6 +27,8 @@
 #include "ui_seams.h"
 #include "zel/in_place_editors.h"
 
+using namespace Orvo;
+
 namespace {
 
 using namespace orvo::impl;
@@ -218,7 +220,7 @@ class DetailViews : public ::testing::Test {
   }
   std::vector<long> channel_ids() {
     std::vector<long> ids;
-    for_each_amplifier(owner.state.get(), [&](const comet::com_ptr<IAmplifier>& a) {
+    for_each_amplifier(owner.state.get(), [&](const comet::com_ptr<::IAmplifier>& a) {
       for_each_channel_collection(a.get(), [&](const comet::com_ptr<ICollection>& c) {
         LONG id = 0;
         c->get_ID(&id);
@@ -326,8 +328,8 @@ class DetailViews : public ::testing::Test {
     show(view);
     view.ReleaseRedraw();
   }
-  comet::com_ptr<IAmplifier> amplifier(int index) {
-    return comet::query<IAmplifier>(get_object_by_id(owner.state.get(), PackObjectID(KindAmplifier, 0, index, 0)));
+  comet::com_ptr<::IAmplifier> amplifier(int index) {
+    return comet::query<::IAmplifier>(get_object_by_id(owner.state.get(), PackObjectID(KindAmplifier, 0, index, 0)));
   }
 
   struct box {
@@ -618,7 +620,7 @@ TEST_F(DetailViews, TheFocusCellFollowsClicksAndStaysInsideTheListAfterARefill) 
   channels.set_focus_cell({15, 8});
   channels.clear();
   channels.show_channels(
-      comet::query<IAmplifier>(get_object_by_id(owner.state.get(), PackObjectID(KindAmplifier, 0, 1, 0))).get());
+      comet::query<::IAmplifier>(get_object_by_id(owner.state.get(), PackObjectID(KindAmplifier, 0, 1, 0))).get());
   EXPECT_EQ(zel::detail::list_row_count(channels), 8);
   EXPECT_EQ(channels.focus_cell(), (zel::editable_list::cell{7, 7}));
 }
@@ -697,7 +699,7 @@ TEST_F(DetailViews, ARefillWithOtherRowsOrColumnsEndsAsAClearAndAFreshFill) {
   channels.set_focus_cell({14, 6});
   fresh.set_focus_cell({14, 6});
 
-  const comet::com_ptr<IAmplifier> first = amplifier(0), second = amplifier(1);
+  const comet::com_ptr<::IAmplifier> first = amplifier(0), second = amplifier(1);
   const comet::com_ptr<IAmplifierState> others = amplifiers_of_models({1, 0});
   const std::vector<std::pair<const char*, std::function<void(CDetailView&)>>> refills{
       {"fewer rows, a column elsewhere", [&](CDetailView& v) { v.show_channels(second.get()); }},

@@ -14,6 +14,8 @@
 #include "testing/failing_callee.h"
 #include "zel/errors.h"
 
+using namespace Orvo;
+
 namespace {
 
 template <class Throw>

@@ -23,6 +23,8 @@
 #include "win_test_support.h"
 #include "zel/errors.h"
 
+using namespace Orvo;
+
 namespace {
 
 using namespace orvo::impl::testing;

@@ -23,6 +23,8 @@
 #include "ui_seams.h"
 #include "win_test_support.h"
 
+using namespace Orvo;
+
 using orvo::testing::pump_messages;
 using testing::ElementsAre;
 

@@ -17,6 +17,8 @@
 #include "main_frame_test_support.h"
 #include "ui_seams.h"
 
+using namespace Orvo;
+
 using namespace frame_testing;
 
 namespace {

@@ -18,6 +18,8 @@
 #include "system_info.h"
 #include "ui_seams.h"
 
+using namespace Orvo;
+
 namespace {
 
 // Separators read back as 0.

@@ -21,6 +21,8 @@
 #include "testing/com_test.h"
 #include "ui_seams.h"
 
+using namespace Orvo;
+
 using namespace frame_testing;
 using orvo::com::ptr;
 using orvo::impl::testing::MakeState;
@@ -93,7 +95,7 @@ std::wstring name_of(IProperty* property) {
 std::vector<std::wstring> deblock_states(const std::wstring& text) {
   std::vector<std::wstring> states;
   const auto state = create_state_from_string(create_amplifier_state().get(), comet::bstr_t(text));
-  for_each_amplifier(state.get(), [&](const comet::com_ptr<IAmplifier>& amplifier) {
+  for_each_amplifier(state.get(), [&](const comet::com_ptr<::IAmplifier>& amplifier) {
     for_each_property(get_functions(amplifier.get()).get(), [&](const comet::com_ptr<IProperty>& p) {
       if (name_of(p.get()) != L"Deblock State") return;
       VARIANT value;
@@ -167,7 +169,7 @@ class StateCommands : public stand_in_frame_test<::testing::TestWithParam<bool>>
   // Puts a legal Gain value other than the present one on the first channel.
   void change_gain(int pick) {
     bool done = false;
-    for_each_amplifier(frame().held_state(), [&](const comet::com_ptr<IAmplifier>& amplifier) {
+    for_each_amplifier(frame().held_state(), [&](const comet::com_ptr<::IAmplifier>& amplifier) {
       for_each_channel_collection(amplifier.get(), [&](const comet::com_ptr<ICollection>& channel) {
         if (done) return;
         for_each_property(channel.get(), [&](const comet::com_ptr<IProperty>& p) {

@@ -14,6 +14,8 @@
 #include "page_host_double.h"
 #include "script_runner.h"
 
+using namespace Orvo;
+
 namespace {
 
 std::wstring g_stub;  // the stand-in updater (Windows path), given by the test command

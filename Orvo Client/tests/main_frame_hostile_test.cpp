@@ -24,6 +24,8 @@
 #include "test_states.h"
 #include "testing/com_test.h"
 
+using namespace Orvo;
+
 using namespace frame_testing;
 
 namespace {
@@ -46,7 +48,7 @@ class HostileServer : public ::testing::Test {
     ASSERT_EQ(control->put_State(comet::bstr_t(state_string_of(2)).in()), S_OK);
     f = std::make_unique<frame_fixture>();
     ASSERT_TRUE(pump_until([&] { return frame().IsWindowVisible() && frame().held_state(); }, 10000));
-    for_each_amplifier(frame().held_state(), [&](const comet::com_ptr<IAmplifier>& a) {
+    for_each_amplifier(frame().held_state(), [&](const comet::com_ptr<::IAmplifier>& a) {
       if (!amplifier) amplifier = id_of(a.get());
     });
   }

@@ -22,6 +22,8 @@
 #include "test_states.h"
 #include "ui_seams.h"
 
+using namespace Orvo;
+
 using namespace frame_testing;
 using testing::ElementsAre;
 
@@ -175,7 +177,7 @@ class MainFramePanes : public stand_in_frame_test<> {
         object = frame().GetObjectByID(id);
       } catch (...) {
       }
-      comet::com_ptr<IAmplifier> amplifier;
+      comet::com_ptr<::IAmplifier> amplifier;
       if (object && SUCCEEDED(object->QueryInterface(IID_IAmplifier, amplifier.put_void()))) return id;
       items.push_back(TreeView_GetNextSibling(tree, item));
       items.push_back(TreeView_GetChild(tree, item));

@@ -19,6 +19,8 @@
 #include "testing/com_test.h"
 #include "ui_seams.h"
 
+using namespace Orvo;
+
 using namespace frame_testing;
 using orvo::impl::testing::MakeState;
 using orvo::impl::testing::ZeroImages;

@@ -16,6 +16,8 @@
 #include "state_walk.h"
 #include "testing/com_test.h"
 
+using namespace Orvo;
+
 using namespace frame_testing;
 using orvo::com::ptr;
 using testing::ElementsAre;
@@ -279,7 +281,7 @@ TEST_F(MainFrameServer, SelectingAnItemFillsTheViewsByWhatTheObjectIs) {
   IAmplifierState* state = frame().held_state();
   ASSERT_NE(state, nullptr);
   LONG amplifier_id = 0, channel_id = 0;
-  for_each_amplifier(state, [&](const comet::com_ptr<IAmplifier>& amplifier) {
+  for_each_amplifier(state, [&](const comet::com_ptr<::IAmplifier>& amplifier) {
     if (!amplifier_id) amplifier_id = id_of(amplifier.get());
     for_each_channel_collection(amplifier.get(), [&](const comet::com_ptr<ICollection>& channel) {
       if (!channel_id) channel_id = id_of(channel.get());

@@ -10,6 +10,8 @@
 #include "main_frame_test_support.h"
 #include "orvo_module.h"
 
+using namespace Orvo;
+
 using namespace frame_testing;
 using testing::ElementsAre;
 

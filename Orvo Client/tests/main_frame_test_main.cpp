@@ -16,6 +16,8 @@
 #include "testing/crash_report.h"
 #include "win/loop.h"
 
+using namespace Orvo;
+
 int main(int argc, char** argv) {
   // A second process's unique message, as its exit code.
   if (argc > 1 && std::string(argv[1]) == "--unique-message") return static_cast<int>(unique_messge_id());

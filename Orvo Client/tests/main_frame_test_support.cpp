@@ -8,6 +8,8 @@
 #include "state_walk.h"
 #include "testing/com_test.h"
 
+using namespace Orvo;
+
 frame_log_record::frame_log_record(const Orvo::log_record& r)
     : text(r.text.begin(), r.text.end()), level(r.level), code(static_cast<HRESULT>(r.code)) {}
 

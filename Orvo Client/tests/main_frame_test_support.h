@@ -15,6 +15,8 @@
 #include "frame_views.h"
 #include "main_frame.h"
 
+using namespace Orvo;
+
 // A record as the tests expect it: text, level, code, compared with what
 // the frame's event log holds.
 struct frame_log_record {
@@ -57,8 +59,8 @@ class recording_views : public frame_views {
   void empty_views() override { lines.push_back(L"empty_views"); }
   void show_server_properties(ICollection* properties) override;
   void show_state(IAmplifierState*) override { lines.push_back(L"show_state"); }
-  void show_amplifier(IAmplifier*) override { lines.push_back(L"show_amplifier"); }
-  void show_channel(ICollection*, IAmplifier* parent) override {
+  void show_amplifier(::IAmplifier*) override { lines.push_back(L"show_amplifier"); }
+  void show_channel(ICollection*, ::IAmplifier* parent) override {
     lines.push_back(parent ? L"show_channel with amplifier" : L"show_channel");
   }
   void scroll_to_current() override { lines.push_back(L"scroll_to_current"); }

@@ -11,6 +11,8 @@
 #include "testing/com_test.h"
 #include "tray_icon.h"
 
+using namespace Orvo;
+
 using namespace frame_testing;
 using testing::ElementsAre;
 

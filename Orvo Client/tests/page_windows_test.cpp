@@ -25,6 +25,8 @@
 #include "wrapper_dispatch.h"
 #include "zel/errors.h"
 
+using namespace Orvo;
+
 namespace {
 
 using Orvo::testing::page_host_record;

@@ -10,6 +10,8 @@
 
 #include "win_test_support.h"
 
+using namespace Orvo;
+
 namespace {
 
 struct seen_message {

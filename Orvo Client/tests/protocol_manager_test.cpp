@@ -33,6 +33,8 @@
 #include "testing/com_test.h"
 #include "ui_seams.h"
 
+using namespace Orvo;
+
 using namespace orvo::impl::testing;
 
 namespace {

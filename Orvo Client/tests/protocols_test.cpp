@@ -27,6 +27,8 @@
 #include "state_fixture.h"
 #include "state_walk.h"
 
+using namespace Orvo;
+
 using namespace orvo::impl::testing;
 
 namespace {
@@ -250,7 +252,7 @@ TEST_F(StateComparison, AnInvalidGivenStateRaisesTheServersError) {
 TEST(PropertyMaps, HoldWritablePropertiesWithTheirValuesInEnumerationOrder) {
   const auto state = MakeState(ZeroImages(1));
   comet::com_ptr<ICollection> functions;
-  for_each_amplifier(state.get(), [&](const comet::com_ptr<IAmplifier>& a) { functions = get_functions(a.get()); });
+  for_each_amplifier(state.get(), [&](const comet::com_ptr<::IAmplifier>& a) { functions = get_functions(a.get()); });
   const Orvo::property_map map = Orvo::make_property_map(functions.get());
   int writable = 0;
   for_each_property(functions.get(), [&](const comet::com_ptr<IProperty>& property) {

@@ -8,6 +8,8 @@
 
 #include "error_report.h"
 
+using namespace Orvo;
+
 struct record {
   std::wstring text;
   int level;

@@ -24,6 +24,8 @@
 #include "test_states.h"
 #include "testing/com_test.h"
 
+using namespace Orvo;
+
 using orvo::com::ptr;
 using namespace orvo::impl;
 using namespace orvo::testing;

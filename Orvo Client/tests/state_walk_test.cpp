@@ -21,6 +21,8 @@
 #include "testing/failing_callee.h"
 #include "zel/enum_iterator.h"
 
+using namespace Orvo;
+
 namespace {
 
 using namespace orvo::impl::testing;
@@ -83,7 +85,7 @@ TEST(Raisers, TakeTheErrorObjectOnlyWhenTheCalledInterfaceVouchesForIt) {
   auto images = ZeroImages(3);
   auto three = MakeState(images);
   ASSERT_TRUE(three);
-  auto unregistered = Node<IAmplifier>(three.get(), PackObjectID(KindAmplifier, 0, 2, 0));
+  auto unregistered = Node<::IAmplifier>(three.get(), PackObjectID(KindAmplifier, 0, 2, 0));
   try {
     get_channels(unregistered.get());
     FAIL() << "no error raised";
@@ -128,7 +130,7 @@ TEST(Wrappers, ReachTheTreeOfANewStateObject) {
   auto state = create_state_from_string(empty.get(), comet::bstr_t(StateString(ZeroImages(2))));
   EXPECT_EQ(get_collection_count(get_amplifiers(state.get()).get()), 2);
   EXPECT_EQ(get_state_string(state.get()).w_str(), AsString(state.get()));
-  auto amplifier = get_object_by_id(state.get(), PackObjectID(KindAmplifier, 0, 1, 0)).as<IAmplifier>();
+  auto amplifier = get_object_by_id(state.get(), PackObjectID(KindAmplifier, 0, 1, 0)).as<::IAmplifier>();
   ASSERT_TRUE(amplifier);
   auto parent = get_parent(amplifier.as<IIdentifier>().get()).as<IIdentifier>();
   EXPECT_EQ(NameOf(parent.get()), NameOf(get_amplifiers(state.get()).as<IIdentifier>().get()));
@@ -140,7 +142,7 @@ TEST(Wrappers, AStateStringWithAnUnregisteredAmplifierRaisesItsText) {
   auto empty = create_amplifier_state();
   auto three = create_state_from_string(empty.get(), comet::bstr_t(StateString(ZeroImages(3))));
   try {
-    for_each_amplifier(three.get(), [](const comet::com_ptr<IAmplifier>& a) { get_functions(a.get()); });
+    for_each_amplifier(three.get(), [](const comet::com_ptr<::IAmplifier>& a) { get_functions(a.get()); });
     FAIL() << "no error raised";
   } catch (const comet::com_error& e) {
     EXPECT_EQ(Text(e), L"Amplifier not registered");
@@ -186,7 +188,7 @@ TEST(EnumWalk, AnEmptyFunctionFailsBeforeAnyElement) {
 TEST(EnumWalk, ReachesChannelsPropertiesAndLegalValues) {
   auto state = MakeState(ZeroImages(2));
   int amplifiers = 0, channels = 0, collections = 0, values = 0;
-  for_each_amplifier(state.get(), [&](const comet::com_ptr<IAmplifier>& amplifier) {
+  for_each_amplifier(state.get(), [&](const comet::com_ptr<::IAmplifier>& amplifier) {
     ++amplifiers;
     for_each_channel(amplifier.get(), [&](const comet::com_ptr<IChannel>& c) { channels += c ? 1 : 0; });
     for_each_channel_collection(amplifier.get(), [&](const comet::com_ptr<ICollection>& c) {
@@ -321,7 +323,7 @@ TEST(CopyAsText, WritesRowsAndTextsForTheReferenceCheck) {
     ptr<ICollection> amplifiers;
     state->get_Amplifiers(amplifiers.put());
     for (std::size_t a = 0; a < count; ++a) {
-      auto amplifier = Node<IAmplifier>(state.get(), PackObjectID(KindAmplifier, 0, static_cast<int>(a), 0));
+      auto amplifier = Node<::IAmplifier>(state.get(), PackObjectID(KindAmplifier, 0, static_cast<int>(a), 0));
       ptr<ICollection> functions, channels;
       amplifier->get_Functions(functions.put());
       amplifier->get_Channels(channels.put());

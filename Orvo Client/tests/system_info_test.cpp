@@ -15,6 +15,8 @@
 #include "system_info.h"
 #include "testing/com_test.h"
 
+using namespace Orvo;
+
 namespace {
 
 using orvo::registry::key;

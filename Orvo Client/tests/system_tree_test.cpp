@@ -24,6 +24,8 @@
 #include "win/window_impl.h"
 #include "zel/paint_no_items.h"
 
+using namespace Orvo;
+
 using namespace frame_testing;
 
 namespace {

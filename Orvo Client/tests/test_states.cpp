@@ -8,6 +8,8 @@
 #include "core/state_string.h"
 #include "state_walk.h"
 
+using namespace Orvo;
+
 using namespace orvo::impl;
 
 std::wstring as_string(IAmplifierState* state) {

@@ -12,6 +12,8 @@
 #include "win/window_impl.h"
 #include "win_test_support.h"
 
+using namespace Orvo;
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 

@@ -10,6 +10,8 @@
 #include "ui_seams.h"
 #include "zel/in_place_editors.h"
 
+namespace Orvo {
+
 const wchar_t* const CAmplifierView::serial_warning =
     L"Changing the Serial No field to anything other than the serial no \ndisplayed on the rear of the Orvo can "
     L"have unexpected side effects\n\nContinue ?";
@@ -93,7 +95,7 @@ CDetailView::refill::~refill() {
   }
 }
 
-void CDetailView::show_object(IAmplifier* amplifier) {
+void CDetailView::show_object(::IAmplifier* amplifier) {
   refill r(*this);
   add_row(get_functions(comet::checked(amplifier)).get());
 }
@@ -101,10 +103,10 @@ void CDetailView::show_object(IAmplifier* amplifier) {
 void CDetailView::show_amplifiers(IAmplifierState* state) {
   refill r(*this);
   for_each_amplifier(comet::checked(state),
-                     [this](const comet::com_ptr<IAmplifier>& amplifier) { show_object(amplifier.get()); });
+                     [this](const comet::com_ptr<::IAmplifier>& amplifier) { show_object(amplifier.get()); });
 }
 
-void CDetailView::show_channels(IAmplifier* amplifier) {
+void CDetailView::show_channels(::IAmplifier* amplifier) {
   refill r(*this);
   for_each_channel_collection(comet::checked(amplifier),
                               [this](const comet::com_ptr<ICollection>& channel) { add_row(channel.get()); });
@@ -113,7 +115,7 @@ void CDetailView::show_channels(IAmplifier* amplifier) {
 void CDetailView::show_all_channels(IAmplifierState* state) {
   refill r(*this);
   for_each_amplifier(comet::checked(state),
-                     [this](const comet::com_ptr<IAmplifier>& amplifier) { show_channels(amplifier.get()); });
+                     [this](const comet::com_ptr<::IAmplifier>& amplifier) { show_channels(amplifier.get()); });
 }
 
 void CDetailView::add_row(ICollection* collection) {
@@ -422,3 +424,5 @@ LRESULT CAmplifierView::OnBeginEdit(int, LPNMHDR header, BOOL& bHandled) {
   bHandled = answer == IDYES ? FALSE : TRUE;
   return TRUE;
 }
+
+}  // namespace Orvo

@@ -37,6 +37,8 @@
 #include "zel/editable_list_view.h"
 #include "zel/paint_no_items.h"
 
+namespace Orvo {
+
 class CDetailView : public zel::editable_list_view<CDetailView>,
                     public zel::paint_no_items<CDetailView>,
                     public CSafeSetRedraw<CDetailView, true> {
@@ -50,9 +52,9 @@ class CDetailView : public zel::editable_list_view<CDetailView>,
 
   explicit CDetailView(view_owner& owner, WTL::CMessageLoop* loop = nullptr) noexcept : m_owner(owner), m_loop(loop) {}
 
-  void show_object(IAmplifier* amplifier);       // one row: its Functions
+  void show_object(::IAmplifier* amplifier);     // one row: its Functions
   void show_amplifiers(IAmplifierState* state);  // one row per amplifier
-  void show_channels(IAmplifier* amplifier);     // one row per channel
+  void show_channels(::IAmplifier* amplifier);   // one row per channel
   void show_all_channels(IAmplifierState* state);
   void add_row(ICollection* collection);
   // Stores the column layout, then removes every row and column (inside a
@@ -160,3 +162,5 @@ class CAmplifierView : public CDetailView {
 
   LRESULT OnBeginEdit(int, LPNMHDR, BOOL&);
 };
+
+}  // namespace Orvo

@@ -17,6 +17,8 @@
 #include "win/loop.h"
 #include "win/message_map.h"
 
+namespace Orvo {
+
 template <class T, class TBase = WTL::CWindow>
 class CDialogView : public WTL::CDialogImpl<T, TBase>, public WTL::CMessageFilter {
  public:
@@ -44,3 +46,5 @@ class CDialogView : public WTL::CDialogImpl<T, TBase>, public WTL::CMessageFilte
     return 0;
   }
 };
+
+}  // namespace Orvo

@@ -7,6 +7,8 @@
 #include "win/gdi.h"
 #include "zel/frame_window.h"
 
+namespace Orvo {
+
 namespace {
 
 using namespace Orvo::impedance;
@@ -143,3 +145,5 @@ void CElectrode::draw(const DRAWITEMSTRUCT& item) const {
   dc.DrawText(value.c_str(), static_cast<int>(value.size()), &value_line,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
+
+}  // namespace Orvo

@@ -19,6 +19,8 @@
 #include "win/message_map.h"
 #include "win/window_impl.h"
 
+namespace Orvo {
+
 // What a button reads from its electrode.
 struct electrode_details {
   bool in_use = false, positive = false;
@@ -60,3 +62,5 @@ class CElectrode : public WTL::CWindowImpl<CElectrode> {
   std::wstring m_name;
   long m_id = 0;
 };
+
+}  // namespace Orvo

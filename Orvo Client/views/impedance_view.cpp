@@ -9,6 +9,8 @@
 #include "zel/errors.h"
 #include "zel/frame_window.h"
 
+namespace Orvo {
+
 using namespace Orvo::impedance;
 
 namespace {
@@ -77,7 +79,7 @@ LRESULT CImpedanceView::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 void CImpedanceView::update() noexcept {
   if (!IsWindow()) return;
   guarded(m_sink, [&] {
-    const comet::com_ptr<IAmplifier> amplifier = comet::query<IAmplifier>(m_owner.GetObjectByID(m_amplifier_id));
+    const comet::com_ptr<::IAmplifier> amplifier = comet::query<::IAmplifier>(m_owner.GetObjectByID(m_amplifier_id));
     // Everything is read before any button changes.
     std::array<electrode_details, button_count> found;
     std::size_t filled = 0;
@@ -183,3 +185,5 @@ std::size_t CImpedanceView::index_of(HWND button) const noexcept {
   }
   return button_count;
 }
+
+}  // namespace Orvo

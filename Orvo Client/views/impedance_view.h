@@ -28,6 +28,8 @@
 #include "frame_views.h"
 #include "impedance_view_resources.h"
 
+namespace Orvo {
+
 class CImpedanceView : public CDialogView<CImpedanceView, WTL::CWindow> {
  public:
   enum { IDD = IDD_IMPEDANCE_VIEW };
@@ -98,3 +100,5 @@ class CImpedanceView : public CDialogView<CImpedanceView, WTL::CWindow> {
   HWND m_tooltip = nullptr;
   std::wstring m_tip;  // the text of the tip being shown
 };
+
+}  // namespace Orvo

@@ -20,6 +20,8 @@
 #include "zel/com_stream.h"
 #include "zel/errors.h"
 
+namespace Orvo {
+
 namespace {
 
 const wchar_t* as_wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
@@ -424,3 +426,5 @@ LRESULT CLogWindow::OnFilter(WORD, WORD, HWND, BOOL&) {
   refill();
   return 0;
 }
+
+}  // namespace Orvo

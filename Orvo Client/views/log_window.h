@@ -28,6 +28,8 @@
 #include "zel/layout_manager.h"
 #include "zel/paint_no_items.h"
 
+namespace Orvo {
+
 // The log's list control, subclassed by the window (messages go to the
 // window's map 1).
 class CLogList : public WTL::CContainedWindow, public zel::paint_no_items<CLogList>, public CSafeSetRedraw<CLogList> {
@@ -158,3 +160,5 @@ class CLogWindow : public CDialogView<CLogWindow>,
   std::vector<int> m_message_widths;  // per record, -1 until first shown
   bool m_refilling = false;
 };
+
+}  // namespace Orvo

@@ -9,6 +9,8 @@
 #include "wait_cursor.h"
 #include "win/offscreen.h"
 
+namespace Orvo {
+
 namespace {
 
 std::wstring name_of(IIdentifier* object, long id, const COrvoTreeView::rename_map& renames) {
@@ -111,8 +113,8 @@ void COrvoTreeView::refresh(Orvo::IAmplifier* server, IAmplifierState* state, co
   HTREEITEM state_item = nullptr;
   if (state) {
     state_item = insert_object(identifier_of(state).get(), below, state_image, renames);
-    for_each_amplifier(state, [&](const comet::com_ptr<IAmplifier>& amplifier) {
-      IAmplifier* a = comet::checked(amplifier);
+    for_each_amplifier(state, [&](const comet::com_ptr<::IAmplifier>& amplifier) {
+      ::IAmplifier* a = comet::checked(amplifier);
       const HTREEITEM amplifier_item = insert_object(identifier_of(a).get(), state_item, amplifier_image, renames);
       for_each_channel_collection(a, [&](const comet::com_ptr<ICollection>& channel) {
         insert_object(identifier_of(comet::checked(channel)).get(), amplifier_item, channel_image, renames);
@@ -150,3 +152,5 @@ BOOL COrvoTreeView::PreTranslateMessage(MSG* msg) {
   ::DispatchMessageW(msg);
   return TRUE;
 }
+
+}  // namespace Orvo

@@ -31,6 +31,8 @@
 #include "win/window_impl.h"
 #include "zel/paint_no_items.h"
 
+namespace Orvo {
+
 class COrvoTreeView : public WTL::CWindowImpl<COrvoTreeView, WTL::CTreeViewCtrl>,
                       public zel::paint_no_items<COrvoTreeView>,
                       public CSafeSetRedraw<COrvoTreeView>,
@@ -91,3 +93,5 @@ class COrvoTreeView : public WTL::CWindowImpl<COrvoTreeView, WTL::CTreeViewCtrl>
   Orvo::tree_memory m_memory;
   HIMAGELIST m_images = nullptr;
 };
+
+}  // namespace Orvo

@@ -21,6 +21,8 @@
 
 #include <windows.h>
 
+namespace Orvo {
+
 template <class T, bool Deferred = false>
 class CSafeSetRedraw {
  public:
@@ -67,3 +69,5 @@ class CSafeSetRedraw {
   int m_suspensions = 0;
   bool m_stopped = false;
 };
+
+}  // namespace Orvo

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace Orvo {
+
 namespace {
 
 void measure(ICollection* row, state_text_table::columns& columns) {
@@ -42,7 +44,7 @@ void values_row(std::wstring& out, ICollection* row, const state_text_table::col
 }  // namespace
 
 state_text_table::state_text_table(IAmplifierState* state) : m_state(state) {
-  for_each_amplifier(state, [&](const comet::com_ptr<IAmplifier>& amplifier) {
+  for_each_amplifier(state, [&](const comet::com_ptr<::IAmplifier>& amplifier) {
     measure(get_functions(comet::checked(amplifier)).get(), m_amplifier_columns);
     for_each_channel_collection(amplifier.get(), [&](const comet::com_ptr<ICollection>& channel) {
       measure(comet::checked(channel), m_channel_columns);
@@ -52,7 +54,7 @@ state_text_table::state_text_table(IAmplifierState* state) : m_state(state) {
 
 std::wstring state_text_table::text() const {
   std::wstring out;
-  for_each_amplifier(m_state.get(), [&](const comet::com_ptr<IAmplifier>& amplifier) {
+  for_each_amplifier(m_state.get(), [&](const comet::com_ptr<::IAmplifier>& amplifier) {
     out += get_name(comet::checked(amplifier));
     out += L"\r\n\r\n";
     header_row(out, m_amplifier_columns);
@@ -66,3 +68,5 @@ std::wstring state_text_table::text() const {
   });
   return out;
 }
+
+}  // namespace Orvo

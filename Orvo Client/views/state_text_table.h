@@ -16,6 +16,8 @@
 
 #include "state_walk.h"
 
+namespace Orvo {
+
 class state_text_table {
  public:
   using columns = std::map<std::wstring, std::uint32_t>;
@@ -31,3 +33,5 @@ class state_text_table {
   columns m_amplifier_columns;
   columns m_channel_columns;
 };
+
+}  // namespace Orvo

@@ -6,6 +6,8 @@
 
 #include "zel/enum_iterator.h"
 
+namespace Orvo {
+
 namespace {
 
 template <class Itf>
@@ -56,7 +58,7 @@ void walk(const comet::com_ptr<IUnknown>& enumerator, const F& f) {
 void raise_IIdentifier(HRESULT hr, IUnknown* object) { raise_for<IIdentifier>(hr, object); }
 void raise_ICollection(HRESULT hr, IUnknown* object) { raise_for<ICollection>(hr, object); }
 void raise_IProperty(HRESULT hr, IUnknown* object) { raise_for<IProperty>(hr, object); }
-void raise_IAmplifier(HRESULT hr, IUnknown* object) { raise_for<IAmplifier>(hr, object); }
+void raise_IAmplifier(HRESULT hr, IUnknown* object) { raise_for<::IAmplifier>(hr, object); }
 void raise_IAmplifierState(HRESULT hr, IUnknown* object) { raise_for<IAmplifierState>(hr, object); }
 void raise_IAmplifierState2(HRESULT hr, IUnknown* object) { raise_for<IAmplifierState2>(hr, object); }
 void raise_IChannel(HRESULT hr, IUnknown* object) { raise_for<IChannel>(hr, object); }
@@ -93,12 +95,12 @@ comet::com_ptr<IAmplifierState> create_state_from_string(IAmplifierState2* state
   return comet::com_ptr<IAmplifierState>(result.get());
 }
 
-comet::com_ptr<ICollection> get_channels(IAmplifier* amplifier) {
-  return get_pointer(amplifier, &IAmplifier::get_Channels, raise_IAmplifier);
+comet::com_ptr<ICollection> get_channels(::IAmplifier* amplifier) {
+  return get_pointer(amplifier, &::IAmplifier::get_Channels, raise_IAmplifier);
 }
 
-comet::com_ptr<ICollection> get_functions(IAmplifier* amplifier) {
-  return get_pointer(amplifier, &IAmplifier::get_Functions, raise_IAmplifier);
+comet::com_ptr<ICollection> get_functions(::IAmplifier* amplifier) {
+  return get_pointer(amplifier, &::IAmplifier::get_Functions, raise_IAmplifier);
 }
 
 comet::com_ptr<IUnknown> get_new_enum(ICollection* collection) {
@@ -168,15 +170,15 @@ std::wstring value_text(const VARIANT& value) {
 
 void for_each_amplifier(IAmplifierState* state, const amplifier_function& f) {
   require(f);
-  walk<IAmplifier>(get_new_enum(get_amplifiers(state).get()), f);
+  walk<::IAmplifier>(get_new_enum(get_amplifiers(state).get()), f);
 }
 
-void for_each_channel_collection(IAmplifier* amplifier, const collection_function& f) {
+void for_each_channel_collection(::IAmplifier* amplifier, const collection_function& f) {
   require(f);
   walk<ICollection>(get_new_enum(get_channels(amplifier).get()), f);
 }
 
-void for_each_channel(IAmplifier* amplifier, const channel_function& f) {
+void for_each_channel(::IAmplifier* amplifier, const channel_function& f) {
   require(f);
   walk<IChannel>(get_new_enum(get_channels(amplifier).get()), f);
 }
@@ -191,3 +193,5 @@ void for_each_property_value(IProperty* property, const text_function& f) {
   const auto values = get_property_enum(property);
   for (auto it = zel::make_enum_iterator(values.get()); it != zel::basic_enum_iterator(); ++it) f(value_text(*it));
 }
+
+}  // namespace Orvo

@@ -3,7 +3,7 @@
 // the error information the called interface vouches for; and walks that
 // call a function for every amplifier, channel, property or legal value.
 //
-//   for_each_amplifier(state, [](const comet::com_ptr<IAmplifier>& amplifier) {
+//   for_each_amplifier(state, [](const comet::com_ptr<::IAmplifier>& amplifier) {
 //     for_each_channel(comet::checked(amplifier), ...);
 //   });
 //
@@ -23,6 +23,8 @@
 #include "comet/ptr.h"
 #include "comet/variant.h"
 
+namespace Orvo {
+
 // The raisers: one per interface, all of the same rule (see comet::raise).
 [[noreturn]] void raise_IIdentifier(HRESULT hr, IUnknown* object);
 [[noreturn]] void raise_ICollection(HRESULT hr, IUnknown* object);
@@ -41,8 +43,8 @@ comet::com_ptr<ICollection> get_amplifiers(IAmplifierState* state);
 comet::com_ptr<IDispatch> get_object_by_id(IAmplifierState* state, LONG id);
 comet::bstr_t get_state_string(IAmplifierState* state);
 comet::com_ptr<IAmplifierState> create_state_from_string(IAmplifierState2* state, const comet::bstr_t& text);
-comet::com_ptr<ICollection> get_channels(IAmplifier* amplifier);
-comet::com_ptr<ICollection> get_functions(IAmplifier* amplifier);
+comet::com_ptr<ICollection> get_channels(::IAmplifier* amplifier);
+comet::com_ptr<ICollection> get_functions(::IAmplifier* amplifier);
 comet::com_ptr<IUnknown> get_new_enum(ICollection* collection);
 comet::com_ptr<IUnknown> get_property_enum(IProperty* property);
 LONG get_collection_count(ICollection* collection);
@@ -59,14 +61,16 @@ comet::com_ptr<ICollection> get_properties(Orvo::IAmplifier* server);
 // converted in the thread's locale; a value that does not convert raises.
 std::wstring value_text(const VARIANT& value);
 
-using amplifier_function = boost::function<void(const comet::com_ptr<IAmplifier>&)>;
+using amplifier_function = boost::function<void(const comet::com_ptr<::IAmplifier>&)>;
 using collection_function = boost::function<void(const comet::com_ptr<ICollection>&)>;
 using channel_function = boost::function<void(const comet::com_ptr<IChannel>&)>;
 using property_function = boost::function<void(const comet::com_ptr<IProperty>&)>;
 using text_function = boost::function<void(const std::wstring&)>;
 
 void for_each_amplifier(IAmplifierState* state, const amplifier_function& f);
-void for_each_channel_collection(IAmplifier* amplifier, const collection_function& f);
-void for_each_channel(IAmplifier* amplifier, const channel_function& f);
+void for_each_channel_collection(::IAmplifier* amplifier, const collection_function& f);
+void for_each_channel(::IAmplifier* amplifier, const channel_function& f);
 void for_each_property(ICollection* collection, const property_function& f);
 void for_each_property_value(IProperty* property, const text_function& f);
+
+}  // namespace Orvo

@@ -144,7 +144,7 @@ TEST(LibraryArchive, ProtocolOfClassVersion0ReadsWithAnEmptyRenameMap) {
   EXPECT_EQ(p.m_state_string, u"AB");
   EXPECT_EQ(p.m_created_time, time_from_string("2009-06-15 14:03:27"));
   EXPECT_EQ(p.m_modified_by, u"Admin");
-  EXPECT_EQ(p.m_amp_columns.m_column_atributes.at(u"Gain"), (column_attribute{80, 2}));
+  EXPECT_EQ(p.m_amp_columns.m_column_atributes.at(u"Gain"), (Orvo::column_attribute{80, 2}));
 }
 
 TEST(LibraryArchive, AnsiTextOfAnOlderWriterReads) {
