@@ -314,6 +314,51 @@ TEST(CommandBar, DrawsAShortcutAtTheRightAndADisabledImageEmbossed) {
   ::DeleteObject(target);
 }
 
+HBITMAP WINAPI no_dib_section(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) { return nullptr; }
+
+TEST(CommandBar, WithoutGdiRoomForAMaskDrawsDisabledImagesAndCheckMarksPlain) {
+  test_frame frame;
+  frame.open();
+  zel::CCommandBarXPCtrl& bar = frame.m_bar;
+  const int cx = 200, cy = 24;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP target = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::SelectObject(dc, target);
+  DRAWITEMSTRUCT draw{ODT_MENU, 0, ID_EDIT_PASTE, ODA_DRAWENTIRE, 0, nullptr, dc, {0, 0, cx, cy}, 0};
+  // The pixels of the image column that change between two drawings.
+  auto changed = [&](const WTL::command_bar_item& before, UINT before_state, const WTL::command_bar_item& after,
+                     UINT after_state) {
+    draw.itemState = before_state;
+    bar.draw_item(bar, before, draw);
+    ::GdiFlush();
+    const std::vector<DWORD> first(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + cx * cy);
+    draw.itemState = after_state;
+    bar.draw_item(bar, after, draw);
+    ::GdiFlush();
+    int count = 0;
+    for (int y = 0; y < cy; ++y)
+      for (int x = 0; x < 24; ++x) count += first[y * cx + x] != static_cast<const DWORD*>(bits)[y * cx + x];
+    return count;
+  };
+  const auto previous = zel::set_dib_section_maker(no_dib_section);
+  WTL::command_bar_item plain, paste;
+  plain.text = paste.text = L"Paste";
+  paste.image = bar.GetImageIndex(ID_EDIT_PASTE);
+  const int image = changed(plain, ODS_GRAYED, paste, ODS_GRAYED);
+  WTL::command_bar_item radio;
+  radio.text = L"Radio";
+  radio.type = MFT_RADIOCHECK;
+  const int mark = changed(radio, 0, radio, ODS_CHECKED);
+  zel::set_dib_section_maker(previous);
+  EXPECT_GT(image, 0);
+  EXPECT_GT(mark, 0);
+  ::DeleteDC(dc);
+  ::DeleteObject(target);
+}
+
 TEST(CommandBar, MeasuresSeparatorsFlatAndTheDefaultItemInBold) {
   test_frame frame;
   frame.open();
@@ -520,6 +565,16 @@ TEST(CommandBar, AttachedToADialogDrawsItsContextMenuAndToolbarAndLetsGoAfterIt)
   HDC dc = ::GetDC(toolbar);
   EXPECT_EQ(::GetPixel(dc, button.left + 1, button.bottom - 2), bar.m_clrCheckedBackground);
   ::ReleaseDC(toolbar, dc);
+
+  // The dialog's keyboard cues are the bar's: shown and hidden again, each
+  // change repaints the toolbar.
+  const auto cues_and_repaint = [&](UINT message, WORD action) {
+    ::ValidateRect(toolbar, nullptr);
+    dialog.SendMessage(message, MAKEWPARAM(action, UISF_HIDEACCEL));
+    return std::pair{!(bar.button_text_format(false) & DT_HIDEPREFIX), ::GetUpdateRect(toolbar, nullptr, FALSE) != 0};
+  };
+  EXPECT_EQ(cues_and_repaint(WM_CHANGEUISTATE, UIS_CLEAR), std::pair(true, true));
+  EXPECT_EQ(cues_and_repaint(WM_UPDATEUISTATE, UIS_SET), std::pair(false, true));
 
   HMENU popup = ::CreatePopupMenu();
   ::AppendMenuW(popup, MF_STRING, ID_EDIT_COPY, L"Co&py");
