@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "win/controls.h"
+
 namespace zel {
 
 namespace {
@@ -136,8 +138,7 @@ void command_bar_look::remove_gripper(HWND bar) {
   if (!rebar || !::GetClassNameW(rebar, name, 32) || ::lstrcmpiW(name, REBARCLASSNAMEW) != 0) return;
   const int count = static_cast<int>(::SendMessageW(rebar, RB_GETBANDCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
-    REBARBANDINFOW band{};
-    band.cbSize = sizeof band;
+    REBARBANDINFOW band = WTL::rebar_band();
     band.fMask = RBBIM_STYLE | RBBIM_CHILD;
     ::SendMessageW(rebar, RB_GETBANDINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&band));
     if (band.hwndChild == bar) band.fStyle |= RBBS_NOGRIPPER;

@@ -486,6 +486,7 @@ TEST_F(TabBoxes, ADropOnAFloatingPaneMakesATabBoxInItsPlaceWithTheTargetFirst) {
   EXPECT_EQ(::ImageList_GetImageCount(box->Images()), 2);
   // The strip runs along the bottom; the selected pane fills the rest.
   EXPECT_EQ(ClassOf(box->Strip()), L"CFlyingTabCtrl");
+  EXPECT_EQ(::GetClassLongPtrW(box->Strip(), GCL_STYLE), static_cast<ULONG_PTR>(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW));
   EXPECT_EQ(box->Strip().GetStyle() & 0xFFFF, 0x4002u);
   const zel::rect client = ClientInScreen(*box);
   EXPECT_EQ(WindowRect(box->Strip()), (zel::rect{client.left, client.bottom - 24, client.right, client.bottom}));

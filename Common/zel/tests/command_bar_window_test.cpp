@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,13 @@ TEST(CommandBar, TakesCommandImagesFromAToolbarResourceAndIcons) {
 
 TEST(CommandBar, ItsBandHasNoGripperAndTheToolbarBandKeepsItsStyle) {
   test_frame frame;
-  frame.open();
+  {
+    // The frame's bands and the bar's set-up pass band records of the size
+    // version 5.80 takes.
+    const orvo::testing::control_record_sizes sizes;
+    frame.open();
+    EXPECT_EQ(sizes.sent_to(frame.m_hWndToolBar), (std::set<UINT>{sizeof(void*) == 4 ? 80u : 108u}));
+  }
   REBARBANDINFOW band{};
   band.cbSize = sizeof band;
   band.fMask = RBBIM_STYLE;
