@@ -9,7 +9,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-
 #include <gtest/gtest.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -631,6 +630,25 @@ TEST_F(ProtocolWindows, AKeyboardMenuRequestOffersOpenAsDefaultEnabledOnlyInTheM
     EXPECT_EQ(menu_reader::open_enabled, manager == &m_manager);
   }
   ::KillTimer(nullptr, timer);
+}
+
+// Where the last popup menu was asked to open; it opens nowhere.
+POINT g_popup_at{};
+BOOL WINAPI note_popup(HMENU, UINT, int x, int y, HWND, LPTPMPARAMS) {
+  g_popup_at = {x, y};
+  return FALSE;
+}
+
+TEST_F(ProtocolWindows, AMenuAskedForBesideALabelOffEveryMonitorOpensOnOne) {
+  open_manager();
+  // The label lies left of every monitor.
+  ::SetWindowPos(m_owner, nullptr, -3000, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  m_manager.select(true, L"A");
+  const auto previous = WTL::set_popup_menu_tracker(note_popup);
+  g_popup_at = {-1, -1};
+  m_manager.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_manager.tree()), -1);
+  WTL::set_popup_menu_tracker(previous);
+  EXPECT_NE(::MonitorFromPoint(g_popup_at, MONITOR_DEFAULTTONULL), nullptr) << g_popup_at.x << "," << g_popup_at.y;
 }
 
 TEST_F(ProtocolWindows, ARefreshKeepsExpansionAndSelectionByName) {
