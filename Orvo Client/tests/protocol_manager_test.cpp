@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client_test_main.h"
+
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <deque>
@@ -903,19 +905,8 @@ TEST(UserOptions, ShowsTheFlagsAndOkStoresThemAndSavesTheSession) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 2) return 2;
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES};
-  ::InitCommonControlsEx(&controls);
-  _Module.Init(nullptr, ::GetModuleHandleW(nullptr));
-  WTL::CMessageLoop loop;
-  _Module.AddMessageLoop(&loop);
+bool client_testing::take_arguments(int argc, char** argv) {
+  if (argc < 2) return false;
   UseCapabilitiesLibrary(argv[1]);
-  const int result = RUN_ALL_TESTS();
-  _Module.RemoveMessageLoop();
-  _Module.Term();
-  ::CoUninitialize();
-  return result;
+  return true;
 }

@@ -2,6 +2,8 @@
 // of the test prefix, what is logged, and the shell call.
 #include <gtest/gtest.h>
 
+#include "client_test_main.h"
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -207,12 +209,8 @@ TEST_F(SystemInformation, TheRealShellStartsTheProgramTheRegistryNames) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 2) return 2;
+bool client_testing::take_arguments(int argc, char** argv) {
+  if (argc < 2) return false;
   g_stub = argv[1];
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const int result = RUN_ALL_TESTS();
-  ::CoUninitialize();
-  return result;
+  return true;
 }

@@ -1,0 +1,28 @@
+// main() of the client's test programs: the single-threaded apartment the
+// client runs in, its common control classes, and the module with a
+// message loop, around the run of every test.
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
+#include "client_test_main.h"
+#include "orvo_module.h"
+#include "win/loop.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!client_testing::take_arguments(argc, argv)) return 2;
+  if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 2;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  _Module.Init(nullptr, ::GetModuleHandleW(nullptr));
+  WTL::CMessageLoop loop;
+  _Module.AddMessageLoop(&loop);
+  const int result = RUN_ALL_TESTS();
+  _Module.RemoveMessageLoop();
+  _Module.Term();
+  ::CoUninitialize();
+  return result;
+}
