@@ -36,4 +36,4 @@ TEST(BrowserControl, WithoutRenderingThereIsNoSplashAndNoAboutBoxAndTheOwnerStay
 
 }  // namespace
 
-bool client_testing::take_arguments(int, char**) { return true; }
+int client_testing::take_arguments(int, char**) { return run_tests; }

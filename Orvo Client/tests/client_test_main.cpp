@@ -1,6 +1,6 @@
 // main() of the client's test programs: the single-threaded apartment the
-// client runs in, its common control classes, and the module with a
-// message loop, around the run of every test.
+// client runs in, its common control classes, and the module with one
+// message loop, as in the program, around the run of every test.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -9,13 +9,15 @@
 
 #include "client_test_main.h"
 #include "orvo_module.h"
+#include "testing/crash_report.h"
 #include "win/loop.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (!client_testing::take_arguments(argc, argv)) return 2;
+  if (const int code = client_testing::take_arguments(argc, argv); code != client_testing::run_tests) return code;
+  orvo::testing::report_crashes();
   if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 2;
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_USEREX_CLASSES | ICC_COOL_CLASSES};
   ::InitCommonControlsEx(&controls);
   _Module.Init(nullptr, ::GetModuleHandleW(nullptr));
   WTL::CMessageLoop loop;

@@ -5,8 +5,11 @@
 
 namespace client_testing {
 
-// Defined by each program: takes its own arguments (argv[1] on); false
-// refuses them and the run ends with 2.
-bool take_arguments(int argc, char** argv);
+// What take_arguments answers to have the tests run.
+constexpr int run_tests = -1;
+// Defined by each program: takes its own arguments (argv[1] on); answers
+// run_tests, or the exit code the program ends with instead (2 refuses
+// the arguments).
+int take_arguments(int argc, char** argv);
 
 }  // namespace client_testing

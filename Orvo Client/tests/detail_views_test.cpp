@@ -771,8 +771,8 @@ TEST_F(DetailViews, AColumnResizedBelowTheMinimumSnapsToIt) {
 
 }  // namespace
 
-bool client_testing::take_arguments(int argc, char** argv) {
-  if (argc < 2) return false;
+int client_testing::take_arguments(int argc, char** argv) {
+  if (argc < 2) return 2;
   orvo::impl::testing::UseCapabilitiesLibrary(argv[1]);
-  return true;
+  return run_tests;
 }

@@ -330,8 +330,8 @@ TEST_F(ImpedancePixels, ButtonsPaintTheirElectrodesLooks) {
 
 }  // namespace
 
-bool client_testing::take_arguments(int argc, char** argv) {
-  if (argc < 2) return false;
+int client_testing::take_arguments(int argc, char** argv) {
+  if (argc < 2) return 2;
   UseCapabilitiesLibrary(argv[1]);
-  return true;
+  return run_tests;
 }

@@ -209,8 +209,8 @@ TEST_F(SystemInformation, TheRealShellStartsTheProgramTheRegistryNames) {
 
 }  // namespace
 
-bool client_testing::take_arguments(int argc, char** argv) {
-  if (argc < 2) return false;
+int client_testing::take_arguments(int argc, char** argv) {
+  if (argc < 2) return 2;
   g_stub = argv[1];
-  return true;
+  return run_tests;
 }
