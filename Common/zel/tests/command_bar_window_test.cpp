@@ -241,17 +241,31 @@ TEST(CommandBar, AltF10AndMnemonicsOpenMenusWithoutTheSystemMenu) {
   EXPECT_EQ(frame.seen.size(), 3u);  // one menu loop per menu opened: none for the system menu
 }
 
+// A 32-bit top-down bitmap in a memory DC that menu items are drawn into.
+struct menu_item_canvas {
+  menu_item_canvas(int cx, int cy) : dc(::CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ::SelectObject(dc, bitmap);
+  }
+  ~menu_item_canvas() {
+    ::DeleteDC(dc);
+    ::DeleteObject(bitmap);
+  }
+  HDC dc;
+  HBITMAP bitmap = nullptr;
+  void* bits = nullptr;
+};
+
 TEST(CommandBar, DrawsAShortcutAtTheRightAndADisabledImageEmbossed) {
   test_frame frame;
   frame.open();
   zel::CCommandBarXPCtrl& bar = frame.m_bar;
   const int cx = 200, cy = 24;
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP target = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ::SelectObject(dc, target);
+  const menu_item_canvas canvas(cx, cy);
+  HDC dc = canvas.dc;
+  void* bits = canvas.bits;
   auto pixel = [&](int x, int y) {
     ::GdiFlush();
     const DWORD p = static_cast<const DWORD*>(bits)[y * cx + x];
@@ -317,8 +331,6 @@ TEST(CommandBar, DrawsAShortcutAtTheRightAndADisabledImageEmbossed) {
   stray.image = 99;
   draw.itemState = 0;
   bar.draw_item(bar, stray, draw);
-  ::DeleteDC(dc);
-  ::DeleteObject(target);
 }
 
 HBITMAP WINAPI no_dib_section(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) { return nullptr; }
@@ -328,12 +340,9 @@ TEST(CommandBar, WithoutGdiRoomForAMaskDrawsDisabledImagesAndCheckMarksPlain) {
   frame.open();
   zel::CCommandBarXPCtrl& bar = frame.m_bar;
   const int cx = 200, cy = 24;
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP target = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ::SelectObject(dc, target);
+  const menu_item_canvas canvas(cx, cy);
+  HDC dc = canvas.dc;
+  void* bits = canvas.bits;
   DRAWITEMSTRUCT draw{ODT_MENU, 0, ID_EDIT_PASTE, ODA_DRAWENTIRE, 0, nullptr, dc, {0, 0, cx, cy}, 0};
   // The pixels of the image column that change between two drawings.
   auto changed = [&](const WTL::command_bar_item& before, UINT before_state, const WTL::command_bar_item& after,
@@ -362,8 +371,6 @@ TEST(CommandBar, WithoutGdiRoomForAMaskDrawsDisabledImagesAndCheckMarksPlain) {
   zel::set_dib_section_maker(previous);
   EXPECT_GT(image, 0);
   EXPECT_GT(mark, 0);
-  ::DeleteDC(dc);
-  ::DeleteObject(target);
 }
 
 TEST(CommandBar, MeasuresSeparatorsFlatAndTheDefaultItemInBold) {
