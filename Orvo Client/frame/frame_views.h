@@ -36,6 +36,20 @@ class view_owner {
   ~view_owner() = default;
 };
 
+// What the views' system tree tells the frame: its selection and label
+// edits (true: the edit is refused); and the event log's window, the last
+// stop of the views' focus.
+class tree_owner {
+ public:
+  virtual void OnTreeSelection(long id) = 0;
+  virtual bool OnBeginLabelEdit(long id) const noexcept = 0;
+  virtual bool OnEndLabelEdit(long id, const wchar_t* text) = 0;
+  virtual HWND log_view() const noexcept = 0;
+
+ protected:
+  ~tree_owner() = default;
+};
+
 class frame_views {
  public:
   using rename_map = std::map<std::int32_t, Orvo::wide_string>;

@@ -158,7 +158,9 @@ class StateCommands : public stand_in_frame_test<::testing::TestWithParam<bool>>
     frame().OnIdle();
   }
   void command(UINT id) { frame().SendMessage(WM_COMMAND, id); }
-  std::pair<std::size_t, std::size_t> histories() { return {frame().m_undo.size(), frame().m_redo.size()}; }
+  std::pair<std::size_t, std::size_t> histories() {
+    return {frame().client().undo_history().size(), frame().client().redo_history().size()};
+  }
   std::wstring held_string() { return frame().state_string().w_str(); }
 
   // Puts a legal Gain value other than the present one on the first channel.
@@ -249,7 +251,7 @@ TEST_P(StateCommands, EditsUndoRedoAndPasteSendTheirStatesAndKeepBothHistories) 
 
 TEST_P(StateCommands, AFailedSendKeepsTheUndoEntryAndTheServersDescription) {
   start();
-  frame().m_redo.push_back(comet::bstr_t(L"undone"));
+  frame().client().redo_history().push_back(comet::bstr_t(L"undone"));
   control->FailMethod(comet::bstr_t(L"SetState").in(), E_FAIL, comet::bstr_t(L"The amplifier is busy").in());
   set_clipboard(held_string());
   command(ID_PASTE);
@@ -295,13 +297,13 @@ TEST_P(StateCommands, CtrlSpaceSendsDeblockOnKeyDownAndOffOnKeyUpOnce) {
 // Ctrl+E shows the event log; there Ctrl+Z, Ctrl+C and Ctrl+V do nothing.
 TEST_P(StateCommands, CommandsOfTheSystemTabDoNothingOnTheEventLogTab) {
   start();
-  frame().m_undo.push_back(comet::bstr_t(L"earlier"));
+  frame().client().undo_history().push_back(comet::bstr_t(L"earlier"));
   set_clipboard(L"text");
   EXPECT_TRUE(key(WM_KEYDOWN, 'E', true));
   EXPECT_EQ(views.tab, 1);
   for (const WPARAM code : {'Z', 'C', 'V'}) key(WM_KEYDOWN, code, true);
   EXPECT_TRUE(sent_states().empty());
-  EXPECT_EQ(frame().m_undo.size(), 1u);
+  EXPECT_EQ(frame().client().undo_history().size(), 1u);
   EXPECT_EQ(clipboard_bytes(), utf16_bytes(L"text"));
   EXPECT_TRUE(key(WM_KEYDOWN, 'D', true));
   EXPECT_EQ(views.tab, 0);

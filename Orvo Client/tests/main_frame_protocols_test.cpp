@@ -162,7 +162,7 @@ TEST_F(FrameProtocols, SavingOverMoreAmplifiersOrAnEmptyProtocolAsksFirstAndNoSa
 
   // Empty: both questions in turn; No to the second saves nothing.
   boxes.clear();
-  frame().m_protocol.m_state_string.clear();
+  frame().client().protocol().m_state_string.clear();
   answers = {IDYES, IDNO};
   EXPECT_FALSE(frame().SaveInto(true, L"Big"));
   EXPECT_THAT(boxes, ElementsAre(box{fewer_amplifiers, L"Warning", MB_YESNO | MB_ICONEXCLAMATION},
@@ -241,15 +241,15 @@ TEST_F(FrameProtocols, OpeningFromTheManagerSendsTheStoredStateAndKeepsTheHistor
   stored.m_state_string = to_wide_string(two_amplifiers);
   stored.m_channel_columns.m_column_atributes[u"Gain"] = column_attribute{90, 0};
   frame().m_libraries.m_changed();
-  frame().m_undo.push_back(comet::bstr_t(L"earlier"));
+  frame().client().undo_history().push_back(comet::bstr_t(L"earlier"));
   control->Defaults();
   frame().m_protocol_window.select(true, L"Q");
 
   frame().SendMessage(WM_COMMAND, ID_PROTOCOL_OPEN);
   EXPECT_THAT(boxes, ElementsAre(modified_box));  // No: open without saving
   EXPECT_THAT(sent_states(), ElementsAre(std::make_pair(VARTYPE(VT_BSTR), two_amplifiers)));
-  EXPECT_EQ(frame().m_undo.size(), 1u);
-  EXPECT_TRUE(frame().m_redo.empty());
+  EXPECT_EQ(frame().client().undo_history().size(), 1u);
+  EXPECT_TRUE(frame().client().redo_history().empty());
   EXPECT_EQ(frame().log_records().back(), (frame_log_record{L"On open protocol: Q", 1, 0}));
   EXPECT_EQ(views.channel_columns, stored.m_channel_columns);
   EXPECT_EQ(frame().m_session.m_last_protocol_name, u"Q");
@@ -264,7 +264,7 @@ TEST_F(FrameProtocols, TheManagersOpenOnAFolderOrUnderItsOwnQuestionDoesNothingA
   frame().m_libraries.m_user[u"Q"].m_state_string = to_wide_string(one_amplifier);
   frame().m_libraries.m_changed();
   frame().m_protocol_name = L"Q";
-  frame().m_protocol.m_exclusion_set.m_map[u"Gain"] = {u"10"};  // modified
+  frame().client().protocol().m_exclusion_set.m_map[u"Gain"] = {u"10"};  // modified
   frame().OnIdle();
   control->Defaults();
 
@@ -278,12 +278,12 @@ TEST_F(FrameProtocols, TheManagersOpenOnAFolderOrUnderItsOwnQuestionDoesNothingA
   EXPECT_THAT(boxes, ElementsAre(box{L"Discard changes to protocol \"Q\" and revert to saved version?",
                                      L"Discard changes?", MB_YESNO | MB_USERICON}));
   EXPECT_TRUE(sent_states().empty());
-  EXPECT_FALSE(frame().m_protocol.m_exclusion_set.m_map.empty());
+  EXPECT_FALSE(frame().client().protocol().m_exclusion_set.m_map.empty());
 
   on_box = nullptr;
   answers = {IDYES};
   frame().SendMessage(WM_COMMAND, ID_PROTOCOL_OPEN);
-  EXPECT_TRUE(frame().m_protocol.m_exclusion_set.m_map.empty());
+  EXPECT_TRUE(frame().client().protocol().m_exclusion_set.m_map.empty());
   EXPECT_EQ(sent_states().size(), 1u);
 
   frame().SendMessage(WM_COMMAND, ID_PROTOCOL_PREVIEW);
@@ -339,17 +339,17 @@ TEST_F(FrameProtocols, MinimizingWithTheQuestionSwitchedOffWritesTheSession) {
 
 TEST_F(FrameProtocols, DisplayOptionsOkGivesTheWorkingProtocolTheEditedExclusionsAndCancelNothing) {
   start(L"display options");
-  const Orvo::protocol before = frame().m_protocol;
+  const Orvo::protocol before = frame().client().protocol();
   {
     dialog_watch watch([](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
     frame().SendMessage(WM_COMMAND, ID_VIEW_DISPLAY_OPTIONS);
   }
-  EXPECT_EQ(frame().m_protocol, before);
+  EXPECT_EQ(frame().client().protocol(), before);
   {
     dialog_watch watch([](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
     frame().SendMessage(WM_COMMAND, ID_VIEW_DISPLAY_OPTIONS);
   }
   // Every page's property is listed, without values.
-  EXPECT_FALSE(frame().m_protocol.m_exclusion_set.m_map.empty());
-  EXPECT_TRUE(frame().m_protocol.m_exclusion_set.m_map.begin()->second.empty());
+  EXPECT_FALSE(frame().client().protocol().m_exclusion_set.m_map.empty());
+  EXPECT_TRUE(frame().client().protocol().m_exclusion_set.m_map.begin()->second.empty());
 }

@@ -295,7 +295,7 @@ TEST_F(MainFrameTree, EnterEndsALabelEditThroughTheFramesFilterAndTheNameStays) 
   MSG enter{edit, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
   EXPECT_TRUE(frame().PreTranslateMessage(&enter));
   EXPECT_EQ(TreeView_GetEditControl(tree), nullptr);
-  EXPECT_EQ(frame().m_protocol.m_rename_map.at(static_cast<std::int32_t>(left_channel_4)), u"Left eye");
+  EXPECT_EQ(frame().client().protocol().m_rename_map.at(static_cast<std::int32_t>(left_channel_4)), u"Left eye");
   pump_until([] { return false; }, 200);  // the rebuild the edit posted
   wchar_t text[64] = L"";
   TVITEMW data{};
