@@ -477,6 +477,17 @@ class ClientProgramDataFiles : public ::testing::Test {
         S_OK);
     reset();
   }
+  // The server ends after its last object: the next case must not meet it
+  // on its way out.
+  void TearDown() override {
+    LONG id = 0;
+    if (control) control->get_ProcessId(&id);
+    control = nullptr;
+    if (HANDLE server = id ? OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id)) : nullptr) {
+      EXPECT_EQ(WaitForSingleObject(server, 20000), WAIT_OBJECT_0) << "the server outlives its last client";
+      CloseHandle(server);
+    }
+  }
   // The stand-in back at its first state with its call log emptied.
   void reset() {
     ASSERT_EQ(control->Defaults(), S_OK);

@@ -111,7 +111,7 @@ class StateCommands : public stand_in_frame_test<::testing::TestWithParam<bool>>
  protected:
   void SetUp() override {
     stand_in_frame_test::SetUp();
-    ASSERT_EQ(control->put_ChangeInsideSetState(GetParam() ? VARIANT_TRUE : VARIANT_FALSE), S_OK);
+    ASSERT_EQ(control->put_EventsInsideCalls(GetParam() ? VARIANT_TRUE : VARIANT_FALSE), S_OK);
   }
 
   void start() {
@@ -119,7 +119,7 @@ class StateCommands : public stand_in_frame_test<::testing::TestWithParam<bool>>
     ASSERT_TRUE(pump_until([&] { return frame().IsWindowVisible() && frame().held_state(); }));
     log_events(frame());  // each OnChange leaves its Event record
     control->Defaults();
-    control->put_ChangeInsideSetState(GetParam() ? VARIANT_TRUE : VARIANT_FALSE);
+    control->put_EventsInsideCalls(GetParam() ? VARIANT_TRUE : VARIANT_FALSE);
   }
   CMainFrame& frame() { return f->frame; }
   // The frame holds the state of that string, delivered by OnChange.
@@ -326,7 +326,9 @@ TEST_P(StateCommands, ImpedanceCheckAsksForTheSelectedObject) {
   frame().QueryImpedanceAllowed(7);
   command(ID_VIEW_IMPEDANCE);
   control->get_CallLog(&log);
-  EXPECT_NE(text_of(log).find(L"CheckImpedance(7, false)"), std::wstring::npos) << text_of(log);
+  // The check's own readings select their amplifier when they arrive first.
+  EXPECT_NE(text_of(log).find(L"CheckImpedance(" + std::to_wstring(views.selected) + L", false)"), std::wstring::npos)
+      << text_of(log);
   SysFreeString(log);
 }
 

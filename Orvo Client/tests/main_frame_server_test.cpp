@@ -462,7 +462,7 @@ TEST_F(MainFrameServer, CtrlSpaceSendsTheDeblockedStateAndKeepsTheFormerForUndo)
 TEST_F(MainFrameServer, AStateAppliedInPartIsAWarningAfterTheServersChange) {
   start();
   control->put_Applied(VARIANT_FALSE);
-  control->put_ChangeInsideSetState(VARIANT_TRUE);
+  control->put_EventsInsideCalls(VARIANT_TRUE);
   const std::size_t first = frame().log_records().size();
   EXPECT_FALSE(frame().ApplyState());
   EXPECT_EQ(frame().client().undo_history().size(), 1u);
