@@ -73,7 +73,7 @@ class frame_views {
   virtual void show_state(IAmplifierState* state) = 0;                      // all channels; all amplifiers
   virtual void show_amplifier(IAmplifier* amplifier) = 0;                   // its channels; itself
   virtual void show_channel(ICollection* channel, IAmplifier* parent) = 0;  // its row; parent or null
-  virtual void scroll_to_current() = 0;
+  virtual void scroll_to_current() = 0;                                     // both views to their focus cells
   virtual void set_view_titles(const std::wstring& primary, const std::wstring& secondary) = 0;
   virtual void focus_primary() = 0;
   // Focus to the first of impedance view, primary view and event log that

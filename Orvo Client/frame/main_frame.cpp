@@ -27,20 +27,6 @@ HICON load_icon(UINT id, int size) {
       ::LoadImageW(WTL::resource_instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
-std::wstring name_of(IIdentifier* object) {
-  comet::bstr_t name;
-  const HRESULT hr = object->get_Name(name.out());
-  if (FAILED(hr)) raise_IIdentifier(hr, object);
-  return name.w_str();
-}
-
-std::wstring value_of(IProperty* property) {
-  comet::variant_t value;
-  const HRESULT hr = property->get_Value(value.out());
-  if (FAILED(hr)) raise_IProperty(hr, property);
-  return value_text(value.get());
-}
-
 // The amplifier a channel belongs to: its parent, or the parent of its
 // parent (the amplifier's Channels collection holds the channels); null
 // when neither is an amplifier.
@@ -145,12 +131,7 @@ void CMainFrame::create_bars() {
   m_icon_data = load_icon(IDI_DATA_RECEIVED, 16);
   m_icon_tray = load_icon(IDR_MAINFRAME, 16);
   m_icon_blink = load_icon(IDI_TRAY_BLINK, 16);
-  if (!CreateSimpleReBar()) zel::throw_win32_error(::GetLastError());
-  if (!m_CmdBar.Create(m_hWndToolBar, WTL::CWindow::rcDefault)) zel::throw_win32_error(::GetLastError());
-  m_CmdBar.AttachMenu(m_hMenu);
-  AddSimpleReBarBand(m_CmdBar);
   create_toolbar();
-  m_CmdBar.SetupAfterCreate();
   // The status bar shows the indicator pane's tip.
   m_hWndStatusBar = ::CreateWindowExW(
       0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBARS_SIZEGRIP | SBARS_TOOLTIPS, 0, 0, 0,
@@ -516,7 +497,7 @@ std::wstring CMainFrame::object_title(const wchar_t* prefix, long id) {
   if (IAmplifierState* state = m_client.held_state()) state->getObjectByID(id, object.put());
   comet::com_ptr<IIdentifier> identifier;
   if (!object || FAILED(object->QueryInterface(IID_IIdentifier, identifier.put_void()))) return prefix;
-  return prefix + name_of(identifier.get());
+  return prefix + get_name(identifier.get());
 }
 
 // Events that arrive in the server calls of a selection wait until the
@@ -582,7 +563,7 @@ void CMainFrame::show_properties() {
   std::vector<std::wstring> texts;
   for_each_property(m_client.properties().get(), [&](const comet::com_ptr<IProperty>& item) {
     IProperty* p = comet::checked(item);
-    texts.push_back(Orvo::property_pane_text(name_of(p), value_of(p)));
+    texts.push_back(Orvo::property_pane_text(get_name(p), get_value_text(p)));
   });
   layout_status_bar(texts);
 }

@@ -364,7 +364,6 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   void close_impedance();
   std::wstring object_title(const wchar_t* prefix, long id);
   void update_panes();
-  void copy_to_clipboard(const std::function<void(std::wostream&)>& write);
   bool filter_deblock_key(const MSG& msg);
   // The data files at creation, and the last protocol at the deferred start.
   void load_data_files();

@@ -191,6 +191,7 @@ void CFrameViews::show_channel(ICollection* channel, IAmplifier* parent) {
 
 void CFrameViews::scroll_to_current() {
   if (m_primary.m_hWnd) m_primary.scroll_to_focus_cell();
+  if (m_secondary.m_hWnd) m_secondary.scroll_to_focus_cell();
 }
 
 // The containers keep at most 80 characters of a title.

@@ -19,6 +19,7 @@
 #include "state_text_table.h"
 #include "state_walk.h"
 #include "testing/com_test.h"
+#include "ui_seams.h"
 
 using namespace frame_testing;
 using orvo::com::ptr;
@@ -401,6 +402,21 @@ TEST_P(Clipboard, CopyAsTextHoldsTheTableOfTheHeldStateAndItsNul) {
   command(ID_COPY_TEXT);
   EXPECT_EQ(clipboard_bytes(), utf16_bytes(state_text_table(one.get()).text()));
   EXPECT_EQ(clipboard_formats(), (std::set<UINT>{CF_UNICODETEXT, CF_LOCALE, CF_TEXT, CF_OEMTEXT}));
+}
+
+// A clipboard that refuses the text: the error is logged with the HRESULT
+// of its Win32 error.
+TEST_P(Clipboard, ARefusedCopyIsLoggedWithTheHresultOfItsWin32Error) {
+  start();
+  hold(get_state_string(MakeState(ZeroImages(1)).get()).w_str());
+  Orvo::set_clipboard_hook([](Orvo::clipboard_step step, HGLOBAL) -> DWORD {
+    return step == Orvo::clipboard_step::set ? ERROR_ACCESS_DENIED : 0;
+  });
+  command(ID_COPY_STATE);
+  Orvo::set_clipboard_hook(nullptr);
+  const frame_log_record logged = frame().log_records().back();
+  EXPECT_EQ(logged.level, 3);
+  EXPECT_EQ(logged.code, HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
 }
 
 // An amplifier the capabilities do not know stops the copy before the

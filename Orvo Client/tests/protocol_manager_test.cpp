@@ -903,6 +903,24 @@ TEST(UserOptions, ShowsTheFlagsAndOkStoresThemAndSavesTheSession) {
   EXPECT_EQ(saves, 1);
 }
 
+// The dialog does not hold the main frame, so the session can change while
+// it is open (the toolbar toggled, the close question answered): OK gives
+// back only the flags the user changed in it.
+TEST(UserOptions, OkKeepsWhatChangedInTheSessionWhileTheDialogWasOpen) {
+  Orvo::session_data session;
+  dialog_watcher watcher;
+  watcher.then([&](HWND d) {
+    session.m_show_toolbar = false;
+    session.m_show_shutdown_msg = false;
+    ::CheckDlgButton(d, IDC_SHOW_SPLASH, BST_UNCHECKED);
+    post_command(d, IDOK);
+  });
+  EXPECT_TRUE(Orvo::run_user_options(nullptr, session, nullptr));
+  EXPECT_FALSE(session.m_show_spashscreen);
+  EXPECT_FALSE(session.m_show_toolbar);
+  EXPECT_FALSE(session.m_show_shutdown_msg);
+}
+
 }  // namespace
 
 int client_testing::take_arguments(int argc, char** argv) {

@@ -347,6 +347,22 @@ TEST_F(MainFrameTree, AChangeEventRefillsTheDetailViewsForTheItemSelectedAgain) 
   EXPECT_EQ(rows(views.secondary()), 1);
 }
 
+// Both views are refilled in place from one amplifier to the next, so a
+// view scrolled away from its current cell would stay so.
+TEST_F(MainFrameTree, SelectingAnItemScrollsBothDetailViewsToTheirCurrentCell) {
+  start();
+  CFrameViews& views = frame().own_views();
+  const HTREEITEM second = TreeView_GetParent(tree, item(left_channel_4));
+  TreeView_SelectItem(tree, TreeView_GetPrevSibling(tree, second));
+  const HWND lists[] = {views.primary(), views.secondary()};
+  for (HWND list : lists) {
+    ListView_Scroll(list, 2000, 0);
+    ASSERT_GT(GetScrollPos(list, SB_HORZ), 0);
+  }
+  TreeView_SelectItem(tree, second);
+  for (HWND list : lists) EXPECT_EQ(GetScrollPos(list, SB_HORZ), 0) << (list == lists[0] ? "primary" : "secondary");
+}
+
 TEST_F(MainFrameTree, AnImpedanceCheckShowsItsViewInTheSecondaryViewsPlaceUntilItEnds) {
   start();
   log_events(frame());
