@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "comet/variant.h"
 #include "main_frame.h"
@@ -185,7 +186,12 @@ void CMainFrame::DisplayOptions() { Orvo::run_display_options(m_client.held_stat
 bool CMainFrame::ExitNow() {
   if (!AskToSaveModified()) return false;
   record_layout();
-  if (m_data_files) m_data_files->exit();
+  if (!m_data_files) return true;
+  // Seen before the window and its event log go.
+  const std::vector<Orvo::wide_string> unsaved = m_data_files->exit();
+  if (!unsaved.empty())
+    Orvo::message_box(m_hWnd, to_wstring(Orvo::unsaved_files_text(unsaved)).c_str(), L"Error saving data files",
+                      MB_OK | MB_ICONERROR);
   return true;
 }
 

@@ -42,7 +42,8 @@ std::wstring fresh_folder(const std::wstring& leaf) {
 }
 
 std::string bytes_of(const std::wstring& path) {
-  return CSettingsDisk(nullptr).read_file(to_wide_string(path)).value_or("<none>");
+  const Orvo::file_content content = CSettingsDisk(nullptr).read_file(to_wide_string(path));
+  return content.status == Orvo::file_content::read ? content.bytes : "<none>";
 }
 
 // A message box as the frame asked for it, through the seam.
@@ -152,7 +153,7 @@ TEST_F(FrameProtocols, SavingOverMoreAmplifiersOrAnEmptyProtocolAsksFirstAndNoSa
   start(L"save questions");
   Orvo::protocols& user = frame().m_libraries.m_user;
   user[u"Big"].m_state_string = to_wide_string(two_amplifiers);
-  ASSERT_TRUE(frame().m_libraries.m_write_user());
+  ASSERT_EQ(frame().m_libraries.m_write_user({}), Orvo::library_write::written);
   const std::string before = bytes_of(file(true));
   const Orvo::protocol stored = user[u"Big"];
 
@@ -233,6 +234,22 @@ TEST_F(FrameProtocols, ExitNowAsksToSaveAModifiedProtocolACancelledSaveAsStaysAn
   frame().SendMessage(WM_CLOSE);
   EXPECT_FALSE(frame().IsWindow());
   EXPECT_NE(bytes_of(file(true, L"options.xml")), "<none>");
+}
+
+TEST_F(FrameProtocols, ExitNowShowsTheFilesItCouldNotWriteWhileTheWindowIsThere) {
+  start(L"exit unwritten");
+  frame().m_session.m_show_shutdown_msg = false;
+  // A folder where the library's new content would be written first.
+  ASSERT_TRUE(::CreateDirectoryW((file(true) + L".new").c_str(), nullptr));
+  bool window_there = false;
+  on_box = [&] { window_there = frame().IsWindow() != FALSE; };
+  frame().SendMessage(WM_CLOSE);
+  EXPECT_FALSE(frame().IsWindow());
+  const box unwritten{L"These data files could not be saved:\n\n" + file(true) +
+                          L": its last good copies are the file as it was and " + file(true) + L".old",
+                      L"Error saving data files", MB_OK | MB_ICONERROR};
+  EXPECT_THAT(boxes, ElementsAre(modified_box, unwritten));
+  EXPECT_TRUE(window_there);
 }
 
 TEST_F(FrameProtocols, OpeningFromTheManagerSendsTheStoredStateAndKeepsTheHistories) {

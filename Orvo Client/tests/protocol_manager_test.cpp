@@ -214,7 +214,7 @@ class ChangesOnDisk : public ::testing::Test {
     m_files->start(false);
     m_libraries.m_user[u"A"].m_comment = u"first";
     m_libraries.m_user[u"B"];
-    ASSERT_TRUE(m_libraries.m_write_user());
+    ASSERT_EQ(m_libraries.m_write_user({}), Orvo::library_write::written);
     m_log.records.clear();
   }
   std::wstring file(bool user) const {
@@ -222,7 +222,8 @@ class ChangesOnDisk : public ::testing::Test {
   }
   std::string bytes(bool user) const {
     CSettingsDisk disk(nullptr);
-    return disk.read_file(to_wide_string(file(user))).value_or("<none>");
+    const Orvo::file_content content = disk.read_file(to_wide_string(file(user)));
+    return content.status == Orvo::file_content::read ? content.bytes : "<none>";
   }
   Orvo::protocols stored(bool user) const {
     std::istringstream in(bytes(user));
@@ -321,8 +322,10 @@ class ProtocolWindows : public ::testing::Test {
     m_libraries.m_common[u"Shared"].m_comment = u"for everyone";
     m_libraries.m_user[u"A"].m_comment = u"mine";
     m_libraries.m_user[u"B"];
-    m_libraries.m_write_common = [this] { return ++m_writes, true; };
-    m_libraries.m_write_user = [this] { return ++m_writes, true; };
+    m_libraries.m_write_common = [this](const Orvo::library_change&) {
+      return ++m_writes, Orvo::library_write::written;
+    };
+    m_libraries.m_write_user = [this](const Orvo::library_change&) { return ++m_writes, Orvo::library_write::written; };
   }
   void TearDown() override { Orvo::set_stamp_source(nullptr); }
 
