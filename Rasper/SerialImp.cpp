@@ -12,14 +12,13 @@ using rasper::verdict;
 
 namespace {
 
-constexpr DWORD kReadSize = 4096;
 constexpr DWORD kWriteChunk = 2048;
 constexpr DWORD kStartWait = 8000;
 constexpr DWORD kIdleWait = 30000;
 constexpr DWORD kRtsQuiet = 2000;
-// A read or comm-event wait that fails is not retried sooner than this, so a
-// vanished device does not spin the reader.
-constexpr DWORD kRetryPause = 50;
+// A wait of the writer or the conversation thread that fails is not retried
+// sooner than this.
+constexpr DWORD kRetryPause = CLineReader::retry_pause;
 
 // Wine's serial driver completes an overlapped read under the usual
 // "return what is there, else wait briefly" time-outs only when the buffer
@@ -29,13 +28,6 @@ bool RunningOnWine() noexcept {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
-
-// One overlapped operation with its own manual-reset event.
-struct Overlapped {
-  Overlapped() noexcept { ov.hEvent = event.Handle(); }
-  OVERLAPPED ov{};
-  ZEL::TEventSemaphore event{true};
-};
 
 }  // namespace
 
@@ -59,25 +51,7 @@ HRESULT CSerialImp::Open(const std::wstring& port_name) noexcept {
       CloseHandle(port);
       return hr;
     };
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(port, &dcb)) return fail(HRESULT_FROM_WIN32(GetLastError()));
-    dcb.BaudRate = 115200;
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    dcb.fBinary = TRUE;
-    dcb.fParity = FALSE;
-    dcb.fOutxCtsFlow = TRUE;
-    dcb.fOutxDsrFlow = TRUE;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
-    dcb.EvtChar = static_cast<char>(0x81);
-    dcb.EofChar = static_cast<char>(0xFF);
-    if (!SetCommState(port, &dcb)) return fail(HRESULT_FROM_WIN32(GetLastError()));
+    if (!SetLineSettings(CWin32PortIo::Instance(), port)) return fail(HRESULT_FROM_WIN32(GetLastError()));
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = m_on_wine ? 0 : MAXDWORD;
@@ -288,100 +262,17 @@ DWORD CSerialImp::RunReader() noexcept {
     GetCommMask(m_port, &mask);
     use_comm_events = SetCommMask(m_port, mask | EV_ERR) != FALSE;
   }
-  Overlapped read, event;
-  BYTE buffer[kReadSize];
-  DWORD event_mask = 0;
-  bool read_pending = false, event_pending = false;
-  HANDLE stop = CReaderThread::StopEvent();
-
-  auto pause_after_failure = [&] { return WaitForSingleObject(stop, kRetryPause) != WAIT_OBJECT_0; };
-  auto deliver = [&](DWORD n) {
-    if (!n) return;
-    InterlockedExchangeAdd(&m_bytes_read, static_cast<LONG>(n));
-    if (ptr<IPacketDecoder> decoder = m_decoder.Get()) decoder->Decode(buffer, static_cast<LONG>(n));
-  };
-  auto read_failed = [&](DWORD error) {
-    // "No data" endings of a read that was cancelled or timed out.
-    if (error == ERROR_OPERATION_ABORTED || error == ERROR_TIMEOUT) return true;
-    ResetStep();
-    return pause_after_failure();
-  };
-
-  while (!CReaderThread::StopRequested()) {
-    if (!read_pending) {
-      read.event.Reset();
-      DWORD n = 0;
-      if (ReadFile(m_port, buffer, kReadSize, &n, &read.ov)) {
-        GetOverlappedResult(m_port, &read.ov, &n, FALSE);
-        deliver(n);
-        continue;
-      }
-      const DWORD error = GetLastError();
-      if (error == ERROR_IO_PENDING) {
-        read_pending = true;
-      } else {
-        if (!read_failed(error)) break;
-        continue;
-      }
-    }
-    if (use_comm_events && !event_pending) {
-      event.event.Reset();
-      if (WaitCommEvent(m_port, &event_mask, &event.ov)) {
-        event.event.Set();
-        event_pending = true;
-      } else {
-        const DWORD error = GetLastError();
-        if (error == ERROR_IO_PENDING) {
-          event_pending = true;
-        } else if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER) {
-          // The port has no comm events: read without them.
-          use_comm_events = false;
-        } else if (error != ERROR_OPERATION_ABORTED) {
-          ResetStep();
-          if (!pause_after_failure()) break;
-        }
-      }
-    }
-    HANDLE handles[3] = {read.event.Handle(), stop, event.event.Handle()};
-    const DWORD r = WaitForMultipleObjects(event_pending ? 3 : 2, handles, FALSE, INFINITE);
-    if (r == WAIT_OBJECT_0) {
-      read_pending = false;
-      DWORD n = 0;
-      if (GetOverlappedResult(m_port, &read.ov, &n, FALSE)) {
-        deliver(n);
-      } else {
-        const DWORD error = GetLastError();
-        deliver(n);
-        if (!read_failed(error)) break;
-      }
-    } else if (r == WAIT_OBJECT_0 + 2) {
-      event_pending = false;
-      DWORD n = 0;
-      if (GetOverlappedResult(m_port, &event.ov, &n, FALSE)) {
-        if (event_mask & EV_ERR) {
-          if (ptr<IPacketDecoder> decoder = m_decoder.Get()) decoder->Reset();
-          DWORD errors = 0;
-          ClearCommError(m_port, &errors, nullptr);
-        }
-      } else if (GetLastError() != ERROR_OPERATION_ABORTED) {
-        ResetStep();
-        if (!pause_after_failure()) break;
-      }
-    } else {
-      break;
-    }
-  }
-  // Nothing may still write into this frame's buffers.
-  DWORD n = 0;
-  if (read_pending) {
-    CancelIoEx(m_port, &read.ov);
-    GetOverlappedResult(m_port, &read.ov, &n, TRUE);
-  }
-  if (event_pending) {
-    CancelIoEx(m_port, &event.ov);
-    GetOverlappedResult(m_port, &event.ov, &n, TRUE);
-  }
+  CLineReader(CWin32PortIo::Instance(), m_port, CReaderThread::StopEvent(), *this).Run(use_comm_events);
   return 0;
+}
+
+void CSerialImp::Deliver(const BYTE* data, DWORD count) noexcept {
+  InterlockedExchangeAdd(&m_bytes_read, static_cast<LONG>(count));
+  if (ptr<IPacketDecoder> decoder = m_decoder.Get()) decoder->Decode(const_cast<BYTE*>(data), static_cast<LONG>(count));
+}
+
+void CSerialImp::ResetDecoder() noexcept {
+  if (ptr<IPacketDecoder> decoder = m_decoder.Get()) decoder->Reset();
 }
 
 // ---------------------------------------------------------------- writer
@@ -422,7 +313,7 @@ bool CSerialImp::WriteChunk(const BYTE* data, DWORD size, OVERLAPPED& ov, HANDLE
 
 DWORD CSerialImp::RunWriter() noexcept {
   DWORD wait = INFINITE;
-  Overlapped write;
+  COverlapped write;
   BYTE chunk[kWriteChunk];
   HANDLE stop = CWriterThread::StopEvent();
   for (bool running = true; running && !CWriterThread::StopRequested();) {

@@ -19,6 +19,7 @@
 
 #include "CRCGenerator_h.h"
 #include "CommServer_h.h"
+#include "LineReader.h"
 #include "PacketCodec_h.h"
 #include "Queue.h"
 #include "Thread.h"
@@ -88,7 +89,7 @@ class CDelegatorThread : public ZEL::TComThread {
   virtual DWORD RunDelegator() noexcept = 0;
 };
 
-class CSerialImp : private CReaderThread, private CWriterThread, private CDelegatorThread {
+class CSerialImp : private CReaderThread, private CWriterThread, private CDelegatorThread, private CLineReader::Owner {
  public:
   CSerialImp();
   ~CSerialImp() override;
@@ -132,7 +133,9 @@ class CSerialImp : private CReaderThread, private CWriterThread, private CDelega
   HRESULT CreateComponents() noexcept;
   bool StartThreads() noexcept;
   void StopThreads() noexcept;
-  void ResetStep() noexcept;
+  void ResetStep() noexcept override;
+  void Deliver(const BYTE* data, DWORD count) noexcept override;
+  void ResetDecoder() noexcept override;
   bool FireAll(PortEvent event, LONG argument, bool dispatch_first) noexcept;
   void SetRts(bool on) noexcept;
 
