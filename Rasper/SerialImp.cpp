@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "PacketReceiver.h"
-#include "PortName.h"
+#include "core/active_servers.h"
 
 using orvo::com::ptr;
 using orvo::com::scoped_lock;
@@ -14,6 +14,8 @@ namespace {
 
 constexpr DWORD kWriteChunk = 2048;
 constexpr DWORD kStartWait = 8000;
+// How long a thread of an engine that is going may take to end.
+constexpr DWORD kStopWait = 5000;
 constexpr DWORD kIdleWait = 30000;
 constexpr DWORD kRtsQuiet = 2000;
 // A wait of the writer or the conversation thread that fails is not retried
@@ -39,12 +41,38 @@ CSerialImp::~CSerialImp() {
   if (m_port != INVALID_HANDLE_VALUE) CloseHandle(m_port);
 }
 
-HRESULT CSerialImp::Open(const std::wstring& port_name) noexcept {
+bool CSerialImp::ClosePort(DWORD milliseconds) noexcept {
+  if (!CWriterThread::Stop(milliseconds) || !CReaderThread::Stop(milliseconds)) return false;
+  const HANDLE port = m_port.exchange(INVALID_HANDLE_VALUE);
+  if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+  return true;
+}
+
+void CSerialImp::Dispose(CSerialImp* engine) noexcept {
+  const bool closed = engine->ClosePort(kStopWait);
+  if (closed && engine->CDelegatorThread::Stop(kStopWait)) {
+    delete engine;
+    return;
+  }
+  // The packet receiver, an object of this server that keeps it running,
+  // goes with the reader: the engine left behind must not hold up the end.
+  if (closed && engine->m_receiver) {
+    if (ptr<IPacketDecoder> decoder = engine->m_decoder.Get()) decoder->SetCallback(nullptr);
+    engine->m_receiver->Unbind();
+    engine->m_receiver.reset();
+  }
+  char text[200];
+  std::snprintf(text, sizeof text, "Rasper: a thread of the port %s did not end within %lu ms and is given up\n",
+                engine->m_device.c_str(), static_cast<unsigned long>(kStopWait));
+  OutputDebugStringA(text);
+}
+
+HRESULT CSerialImp::Open(const std::wstring& port_name, const std::string& device) noexcept {
   m_timeout = 10000;
   if (m_port != INVALID_HANDLE_VALUE) return S_OK;
   try {
     m_on_wine = RunningOnWine();
-    HANDLE port = CreateFileA(NarrowPortName(port_name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    HANDLE port = CreateFileA(rasper::device_path(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (port == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
     auto fail = [&](HRESULT hr) {
@@ -60,6 +88,7 @@ HRESULT CSerialImp::Open(const std::wstring& port_name) noexcept {
     if (!SetupComm(port, 4096, 4096)) return fail(HRESULT_FROM_WIN32(GetLastError()));
     m_port = port;
     m_port_name = port_name;
+    m_device = device;
 
     ptr<IPacketDecoderCallback> receiver;
     HRESULT hr = CPacketReceiver::make(receiver);
@@ -138,9 +167,16 @@ void CSerialImp::Unbind(DWORD cookie) noexcept {
 }
 
 bool CSerialImp::FireAll(PortEvent event, LONG argument, bool dispatch_first) noexcept {
-  scoped_lock hold(m_facade_lock);
-  for (auto& facade : m_facades)
-    if (!facade.second->Fire(event, argument, dispatch_first)) return false;
+  std::vector<CPortSinks> all;
+  try {
+    // A facade stays bound while the lock is held; its sinks are called
+    // after the lock is left.
+    scoped_lock hold(m_facade_lock);
+    for (auto& facade : m_facades) all.push_back(facade.second->Sinks());
+  } catch (const std::bad_alloc&) {
+  }
+  for (const CPortSinks& sinks : all)
+    if (!sinks.Fire(event, argument, dispatch_first)) return false;
   return true;
 }
 
@@ -217,21 +253,18 @@ HRESULT CSerialImp::SetBaudRate(LONG rate) noexcept {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
   if (!GetCommState(m_port, &dcb)) return E_FAIL;
-  scoped_lock hold(m_facade_lock);
-  for (auto& facade : m_facades)
-    if (!facade.second->Fire(PortEvent::BaudRateChanging, rate, true)) return E_FAIL;
+  if (!FireAll(PortEvent::BaudRateChanging, rate, true)) return E_FAIL;
   dcb.BaudRate = static_cast<DWORD>(rate);
   if (!SetCommState(m_port, &dcb)) return E_FAIL;
-  for (auto& facade : m_facades) facade.second->Fire(PortEvent::BaudRateChanged, 0, true);
+  FireAll(PortEvent::BaudRateChanged, 0, true);
   return S_OK;
 }
 
 HRESULT CSerialImp::SetConversationTimeout(LONG milliseconds) noexcept {
-  scoped_lock hold(m_facade_lock);
-  for (auto& facade : m_facades)
-    if (!facade.second->Fire(PortEvent::ConversationTimeoutChanging, milliseconds, true)) return E_FAIL;
+  if (!FireAll(PortEvent::ConversationTimeoutChanging, milliseconds, true)) return E_FAIL;
   m_timeout = milliseconds;
-  for (auto& facade : m_facades) facade.second->Fire(PortEvent::ConversationTimeoutChanged, 0, true);
+  m_timeout_changed.Set();
+  FireAll(PortEvent::ConversationTimeoutChanged, 0, true);
   return S_OK;
 }
 
@@ -492,12 +525,24 @@ DWORD CSerialImp::RunDelegator() noexcept {
       list->Add(m_packets.Event());
     }
     idle.Add(m_client_queue.Event());
+    busy.Add(m_timeout_changed.Handle());
   } catch (const std::bad_alloc&) {
     return 1;
   }
+  // A conversation's wait runs from here; a changed time-out bounds the
+  // wait under way, counted from its start.
+  ULONGLONG waiting_since = GetTickCount64();
   while (!CDelegatorThread::StopRequested()) {
     const bool in_conversation = m_conversation.current();
-    const DWORD r = in_conversation ? busy.Wait(static_cast<DWORD>(m_timeout.load())) : idle.Wait(kIdleWait);
+    DWORD r;
+    if (in_conversation) {
+      const ULONGLONG timeout = static_cast<ULONGLONG>(m_timeout.load());
+      const ULONGLONG waited = GetTickCount64() - waiting_since;
+      r = waited >= timeout ? ZEL::TWaitList::TimedOut : busy.Wait(static_cast<DWORD>(timeout - waited));
+    } else {
+      r = idle.Wait(kIdleWait);
+    }
+    if (in_conversation && r == 3) continue;  // the time-out changed
     switch (r) {
       case 0:
         break;
@@ -521,6 +566,7 @@ DWORD CSerialImp::RunDelegator() noexcept {
         break;
     }
     if (r == 0) break;
+    waiting_since = GetTickCount64();
   }
   // Whoever is still in a conversation hears no more of it; the queued
   // requests and packets go with the engine.

@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "LineReader.h"
+#include "helper/line_helper.h"
 
 namespace {
-
-double now_ms() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 // A driver whose every read fails with ERROR_OPERATION_ABORTED, as one with
 // abort-on-error set does after a line error: at once, or after the read
