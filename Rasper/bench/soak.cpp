@@ -6,9 +6,10 @@
 //
 //   rasper_soak.exe [COUNT]               the run above, COUNT conversations
 //   rasper_soak.exe rearm COUNT [PAUSE]   a client that asks for its next
-//                                         conversation from inside the end
-//                                         of the last, after PAUSE ms (0:
-//                                         at once), on a clean line
+//                                         conversation on the same object
+//                                         the moment the last has ended
+//                                         (PAUSE ms later; 0: at once), on
+//                                         a clean line
 #include <windows.h>
 
 #include <atomic>
@@ -24,12 +25,9 @@
 namespace {
 class rearming_client : public orvo::com::object<rearming_client, ICommClient> {
  public:
-  ICommServer* port = nullptr;
-  long target = 0;
-  DWORD pause = 0;
-  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::atomic<long> ended{0}, completed{0};
-  ~rearming_client() override { CloseHandle(done); }
+  HANDLE ended = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  std::atomic<long> completed{0};
+  ~rearming_client() override { CloseHandle(ended); }
 
   STDMETHODIMP ProcessData(BYTE* data, LONG, BYTE** out, LONG* count) override {
     *out = nullptr;
@@ -42,12 +40,7 @@ class rearming_client : public orvo::com::object<rearming_client, ICommClient> {
   }
   STDMETHODIMP OnConversationTerminated(LONG reason) override {
     if (reason == 0) ++completed;
-    if (++ended >= target) {
-      SetEvent(done);
-    } else {
-      if (pause) Sleep(pause);
-      port->RequestConversation(this, 16);
-    }
+    SetEvent(ended);
     return S_OK;
   }
   STDMETHODIMP IsAlive() override { return S_OK; }
@@ -68,24 +61,21 @@ int rearm(bench_session& s, long total, DWORD pause) {
   orvo::com::ptr<ICommClient> c;
   rearming_client::make(c);
   auto* client = static_cast<rearming_client*>(c.get());
-  client->port = g_port.get();
-  client->target = total;
-  client->pause = pause;
   const double start = now_ms();
-  g_port->RequestConversation(c.get(), 16);
-  // Progress, and a stall (no end for 30 s) ends the run.
-  long seen = -1;
-  while (WaitForSingleObject(client->done, 30000) == WAIT_TIMEOUT) {
-    if (client->ended == seen) break;
-    seen = client->ended;
-    std::printf("%ld conversations ended\n", seen);
+  long ended = 0;
+  // A conversation not ended within 30 s counts as a stall and ends the run.
+  for (; ended < total; ++ended) {
+    if (FAILED(g_port->RequestConversation(c.get(), 16)) || WaitForSingleObject(client->ended, 30000) != WAIT_OBJECT_0)
+      break;
+    if ((ended + 1) % 1000 == 0) std::printf("%ld conversations ended\n", ended + 1);
+    if (pause) Sleep(pause);
   }
   std::printf(
       "re-arming client, %lu ms between: %ld of %ld conversations ended (%ld completed) in %.0f ms; Rasper %s\n",
-      static_cast<unsigned long>(pause), client->ended.load(), total, client->completed.load(), now_ms() - start,
+      static_cast<unsigned long>(pause), ended, total, client->completed.load(), now_ms() - start,
       rasper_process() ? "runs" : "is gone");
   print_figures(s, "at the end");
-  return client->ended >= total ? 0 : 1;
+  return ended >= total ? 0 : 1;
 }
 }  // namespace
 
