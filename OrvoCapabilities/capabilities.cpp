@@ -129,6 +129,15 @@ bool is_integer_type(VARTYPE t) {
   }
 }
 
+// The object in a slot filled on first use, made under the process's lock
+// when missing (none when it cannot be made).
+template <class I, class Make>
+com::ptr<I> filled(com::ptr<I>& slot, Make make) noexcept {
+  com::scoped_lock hold(process().lock);
+  if (!slot) quietly([&] { make(slot); });
+  return slot;
+}
+
 void debug_line(const std::wstring& text) { OutputDebugStringW((text + L"\n").c_str()); }
 
 std::wstring debug_text(const VARIANT& value) {
@@ -149,9 +158,13 @@ bool make_amplifier(WORD amplifier_id, com::ptr<IAmplifierCapabilities>& out) no
   out.reset();
   return quietly(
       [&] {
-        registry_source source;
-        TCapsRegistry registry(source, process().setup);
-        auto model = load_amplifier(process().cache, registry, amplifier_id);
+        std::optional<amplifier_records> model;
+        {
+          com::scoped_lock hold(process().lock);
+          registry_source source;
+          TCapsRegistry registry(source, process().setup);
+          model = load_amplifier(process().cache, registry, amplifier_id);
+        }
         if (!model) return false;  // "Amplifier not registered"
         return SUCCEEDED(TIAmplifierCaps::make(out, *model));
       },
@@ -163,6 +176,7 @@ bool make_amplifier(WORD amplifier_id, com::ptr<IAmplifierCapabilities>& out) no
 bool32 TICapsProvider::Load(WORD id) {
   return quietly(
       [&] {
+        com::scoped_lock hold(process().lock);
         registry_source source;
         TCapsRegistry registry(source, process().setup);
         return process().cache.Load(id, registry) ? bool32_true : bool32_false;
@@ -246,10 +260,7 @@ void TICapabilities::WriteValue(LONG value, BYTE* record) { m_setting.write(valu
 LONG TICapabilities::ReadValue(BYTE* record) { return m_setting.read(record); }
 
 void TICapabilities::GetEnumerator(ICapsEnumerator** result) {
-  quietly([&] {
-    if (!m_enumerator) TICapsEnumerator::make(m_enumerator, m_setting);
-  });
-  deliver(result, m_enumerator);
+  deliver(result, filled(m_enumerator, [&](com::ptr<ICapsEnumerator>& p) { TICapsEnumerator::make(p, m_setting); }));
 }
 
 // Ranges --------------------------------------------------------------------
@@ -279,11 +290,9 @@ void TICapabilities_Range::GetEnumerator(ICapsEnumerator** result) {
 // Channel -------------------------------------------------------------------
 
 void TIChannelCapabilities::get(channel_setting which, ICapabilities** result) {
-  auto& slot = m_slots[static_cast<int>(which)];
-  quietly([&] {
-    if (!slot) TICapabilities::make(slot, make_channel_setting(m_model, which));
-  });
-  deliver(result, slot);
+  deliver(result, filled(m_slots[static_cast<int>(which)], [&](com::ptr<ICapabilities>& p) {
+            TICapabilities::make(p, make_channel_setting(m_model, which));
+          }));
 }
 
 void TIChannelCapabilities::GetInputMode(ICapabilities** result) { get(channel_setting::input_mode, result); }
@@ -295,9 +304,7 @@ void TIChannelCapabilities::GetInputConnections(ICapabilities** result) {
   get(channel_setting::input_connections, result);
 }
 void TIChannelCapabilities::GetGroup(ICapabilities** result) {
-  auto& slot = m_slots[6];
-  if (!slot) TICapabilities_CHANNELGROUP::make(slot);
-  deliver(result, slot);
+  deliver(result, filled(m_slots[6], [](com::ptr<ICapabilities>& p) { TICapabilities_CHANNELGROUP::make(p); }));
 }
 
 // Amplifier -----------------------------------------------------------------
@@ -310,11 +317,7 @@ TIAmplifierCaps::TIAmplifierCaps(const amplifier_records& model)
 
 template <class Make>
 void TIAmplifierCaps::get(int slot, ICapabilities** result, Make make) {
-  auto& p = m_slots[slot];
-  quietly([&] {
-    if (!p) make(p);
-  });
-  deliver(result, p);
+  deliver(result, filled(m_slots[slot], make));
 }
 
 void TIAmplifierCaps::get_list(int slot, amplifier_setting which, ICapabilities** result) {
@@ -335,10 +338,8 @@ void TIAmplifierCaps::get_range(int slot, ICapabilities** result) {
 WORD TIAmplifierCaps::GetAmplifierID() { return m_model.id; }
 
 void TIAmplifierCaps::GetChannel(LONG, IChannelCapabilities** result) {
-  quietly([&] {
-    if (!m_channel) TIChannelCapabilities::make(m_channel, m_model);
-  });
-  deliver(result, m_channel);
+  deliver(result,
+          filled(m_channel, [&](com::ptr<IChannelCapabilities>& p) { TIChannelCapabilities::make(p, m_model); }));
 }
 
 void TIAmplifierCaps::GetDeblockState(ICapabilities** result) { get_list(0, amplifier_setting::deblock_state, result); }

@@ -7,13 +7,17 @@
 
 #include "CapsProviderIntf.h"
 #include "core/settings.h"
+#include "com/lock.h"
 #include "com/object.h"
 
 namespace orvo::caps {
 
 // What every provider in the process shares: the descriptor cache and the
-// setup switch read when the library was loaded.
+// setup switch read when the library was loaded. Clients on many threads
+// use them at once: `lock` guards both, and the capability objects' slots
+// filled on first use.
 struct process_state {
+  com::critical_section lock;
   TRangeCache cache;
   bool setup = false;
 };

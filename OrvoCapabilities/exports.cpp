@@ -14,8 +14,13 @@ HRESULT register_defaults() noexcept {
   registry_source source;
   HRESULT hr = S_OK;
   try {
-    TCapsRegistry registry(source, process().setup);
-    write_defaults(registry, process().setup);
+    bool setup = false;
+    {
+      orvo::com::scoped_lock hold(process().lock);
+      setup = process().setup;
+    }
+    TCapsRegistry registry(source, setup);
+    write_defaults(registry, setup);
     hr = source.write_result();
   } catch (const std::bad_alloc&) {
     hr = E_OUTOFMEMORY;
@@ -75,7 +80,10 @@ void __stdcall DllUnregister() { unregister_descriptors(); }
 
 HRESULT __stdcall DllRegisterServer() {
   // Registration always stores the four-entry input-mode list.
-  process().setup = false;
+  {
+    orvo::com::scoped_lock hold(process().lock);
+    process().setup = false;
+  }
   return register_defaults();
 }
 

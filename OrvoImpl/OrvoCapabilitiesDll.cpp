@@ -15,6 +15,7 @@ const wchar_t caps_not_initialized[] = L"CapsProvidier library not initialized";
 namespace {
 
 caps_entry_points g_entry_points;
+SRWLOCK g_entry_points_lock = SRWLOCK_INIT;
 
 template <class F>
 F export_of(HMODULE module, const char* name) {
@@ -28,7 +29,12 @@ bool file_exists(const std::wstring& path) {
 
 }  // namespace
 
-const caps_entry_points& CapsEntryPoints() noexcept { return g_entry_points; }
+caps_entry_points CapsEntryPoints() noexcept {
+  AcquireSRWLockShared(&g_entry_points_lock);
+  const caps_entry_points points = g_entry_points;
+  ReleaseSRWLockShared(&g_entry_points_lock);
+  return points;
+}
 
 std::wstring CapabilitiesDllPath() {
   const auto key = registry::key::open(HKEY_LOCAL_MACHINE, caps_provider_key, KEY_READ);
@@ -57,7 +63,9 @@ bool LoadCapabilitiesDll() noexcept {
       return false;
     }
     // Kept, and the library never freed, for the life of the process.
+    AcquireSRWLockExclusive(&g_entry_points_lock);
     g_entry_points = found;
+    ReleaseSRWLockExclusive(&g_entry_points_lock);
     return true;
   } catch (...) {
     return false;
@@ -66,8 +74,12 @@ bool LoadCapabilitiesDll() noexcept {
 
 LONG CreateCapsProvider(com::ptr<ICapsProvider>& provider) {
   provider.reset();
-  if (!g_entry_points.CreateInterface && !LoadCapabilitiesDll()) throw com::error(E_FAIL, caps_not_initialized);
-  return g_entry_points.CreateInterface(provider.put());
+  CreateInterfaceProc create = CapsEntryPoints().CreateInterface;
+  if (!create) {
+    if (!LoadCapabilitiesDll()) throw com::error(E_FAIL, caps_not_initialized);
+    create = CapsEntryPoints().CreateInterface;
+  }
+  return create(provider.put());
 }
 
 }  // namespace orvo::impl

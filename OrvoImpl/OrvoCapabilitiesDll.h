@@ -5,8 +5,9 @@
 // addresses of its exports for the life of the process, and never frees it.
 // A failed load is tried again on the next call.
 //
-// The process-wide addresses are not guarded: like the provider itself they
-// are used from one thread at a time.
+// The process-wide addresses are guarded: states on many threads load the
+// library and read them at once. The library is loaded without the guard
+// held (a second load of it on another thread only counts it twice).
 #pragma once
 
 #include <string>
@@ -29,7 +30,7 @@ struct caps_entry_points {
   CreateInterfaceProc CreateInterface = nullptr;
   CheckAmplifierIDProc CheckAmplifierID = nullptr;
 };
-const caps_entry_points& CapsEntryPoints() noexcept;
+caps_entry_points CapsEntryPoints() noexcept;
 
 // The library's path as the registry names it; empty when the key does not
 // open.

@@ -3,12 +3,18 @@
 namespace orvo::impl {
 
 void TCOMInterfacedObject::Init(TCOMInterfacedObject* parent, ObjectID id, std::wstring name) {
+  m_lock = parent ? parent->m_lock : std::make_shared<com::critical_section>();
   m_parent = parent;
   m_id = id;
   m_name = std::move(name);
 }
 
-TCOMInterfacedObject::~TCOMInterfacedObject() { ReleaseChildren(); }
+TCOMInterfacedObject::~TCOMInterfacedObject() {
+  // The children this lets go may be held, and called, on other threads.
+  if (!m_lock) return;
+  com::scoped_lock hold(*m_lock);
+  ReleaseChildren();
+}
 
 void* TCOMInterfacedObject::find_interface(REFIID iid) noexcept {
   if (iid == __uuidof(_IGetObject)) return static_cast<_IGetObject*>(this);

@@ -8,8 +8,16 @@
 // The children are held by counted references. Items are the children a
 // collection shows (Count, Item, _NewEnum); a channel's electrodes are
 // children without being items.
+//
+// Every node of a tree shares the lock of the state it was made in (a node
+// made without a holder has its own): the threads of the multithreaded
+// apartment may call any node of a state at once, and every method that
+// makes, drops, walks or changes the tree holds that lock. A node let go by
+// its tree keeps the lock, so it is never touched by two threads at once
+// either. The lock is taken again by a thread that holds it.
 #pragma once
 
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -18,6 +26,7 @@
 #include "ECOMException.h"
 #include "InternalIntf.h"
 #include "TIEnumVARIANT.h"
+#include "com/lock.h"
 #include "com/ptr.h"
 #include "core/object_id.h"
 
@@ -40,6 +49,8 @@ class TCOMInterfacedObject : public _IGetObject, public _IUpdateAmpMemory, publi
   TCOMInterfacedObject* Root() noexcept;
   // The node's automation interface (no reference added).
   virtual IDispatch* NodeDispatch() noexcept = 0;
+  // The lock of the tree this node was made in.
+  com::critical_section& TreeLock() const noexcept { return *m_lock; }
   // A channel's group number; -1 for every other node.
   virtual LONG GroupNumber() { return -1; }
 
@@ -89,6 +100,7 @@ class TCOMInterfacedObject : public _IGetObject, public _IUpdateAmpMemory, publi
   void Orphan() noexcept { m_parent = nullptr; }
   void ForgetItemSnapshot() noexcept;
 
+  std::shared_ptr<com::critical_section> m_lock;
   TCOMInterfacedObject* m_parent = nullptr;
   ObjectID m_id = 0;
   std::wstring m_name;

@@ -20,14 +20,15 @@ TIAmplifier::TIAmplifier(TCOMInterfacedObject* parent, std::size_t index, const 
                    AmplifierName(index, memory.Data()[TMemory::SerialNumberOffset])),
       m_index(index) {}
 
-void TIAmplifier::Populate(ICapsProvider* provider, const TAmplifierMemory& memory, const TestBoxRec& test_box) {
+void TIAmplifier::Populate(ICapsProvider* provider, const TAmplifierMemory& memory, const TestBoxRec& record,
+                           const std::shared_ptr<TTestBoxSettings>& test_box) {
   com::ptr<IUnknown> model;
   if (!provider->GetAmplifier(static_cast<WORD>(memory.AmplifierID() & 0xFFFF), model.put()) || !model) return;
   com::ptr<IAmplifierCapabilities> capabilities;
   if (FAILED(model.query(capabilities))) return;
   try {
     m_channels = AddChild<TIChannelCollection>(false, m_index);
-    m_channels->Populate(memory, test_box, capabilities.get());
+    m_channels->Populate(memory, record, test_box, capabilities.get());
     m_functions = AddChild<TICollection_Functions>(false, m_index);
     m_functions->Populate(memory, capabilities.get());
   } catch (const ECOMException&) {
@@ -59,7 +60,9 @@ STDMETHODIMP TIAmplifier::get_ComElectrode(IDispatch** value) {
 
 void TIAmplifier::Apply(TCOMInterfacedObject* changed) {
   if (!m_channels) return;
-  TCOMInterfacedObject* owner = Root()->GetOwnerByID(changed->ID());
+  // The channel is the property's holder: IDs repeat from the 257th
+  // amplifier on, so it is not looked up by the property's ID.
+  TCOMInterfacedObject* owner = changed->Parent();
   const LONG group = owner ? owner->GroupNumber() : -1;
   if (group <= 0) return;
   for (const auto& channel : m_channels->Children())

@@ -8,6 +8,7 @@
 
 #include "CapsProviderIntf.h"
 #include "TIIDentifier.h"
+#include "core/test_box.h"
 
 namespace orvo::impl {
 
@@ -17,7 +18,8 @@ class TICollection_Functions;
 class TIAmplifier : public TIIDentifier<TIAmplifier, com::dispatch<IAmplifier, IIdentifier>> {
  public:
   TIAmplifier(TCOMInterfacedObject* parent, std::size_t index, const TAmplifierMemory& memory);
-  void Populate(ICapsProvider* provider, const TAmplifierMemory& memory, const TestBoxRec& test_box);
+  void Populate(ICapsProvider* provider, const TAmplifierMemory& memory, const TestBoxRec& record,
+                const std::shared_ptr<TTestBoxSettings>& test_box);
 
   // IAmplifier
   STDMETHODIMP get_Channels(ICollection** value) override;

@@ -10,6 +10,7 @@
 #include "TICollection_Functions.h"
 #include "TIProperty.h"
 #include "com/error.h"
+#include "core/errors.h"
 #include "core/little_endian.h"
 #include "core/state_string.h"
 
@@ -41,6 +42,12 @@ bool ReadTerminatedText(IStream* stream, std::wstring& text) {
   for (;;) {
     ULONG read = 0;
     if (FAILED(stream->Read(buffer, LoadStep, &read))) read = 0;
+    // A stream that claims more than it was asked for has failed: nothing
+    // of it is taken.
+    if (read > LoadStep) {
+      SeekTo(stream, start.QuadPart);
+      return false;
+    }
     const std::size_t scanned = bytes.size() & ~std::size_t{1};
     bytes.append(reinterpret_cast<const char*>(buffer), read);
     for (std::size_t i = scanned; i + 1 < bytes.size(); i += 2) {
@@ -77,11 +84,20 @@ std::wstring SourceStateString(const VARIANT& source) {
 
 TIAmplifierState::TIAmplifierState(TCOMInterfacedObject* parent) : TIIDentifier(parent, 0, L"All Amplifiers") {}
 
-TIAmplifierState::~TIAmplifierState() { DropTree(); }
+TIAmplifierState::~TIAmplifierState() {
+  // The tree's nodes may still be held, and called, on other threads.
+  com::scoped_lock hold(TreeLock());
+  DropTree();
+}
 
 void* TIAmplifierState::query_extra(REFIID iid) noexcept {
   if (iid == IID_IPersist) return static_cast<IPersistStreamInit*>(this);
   return nullptr;
+}
+
+STDMETHODIMP TIAmplifierState::InterfaceSupportsErrorInfo(REFIID iid) {
+  if (iid == IID_IPersistStreamInit || iid == IID_IMarshal) return S_OK;
+  return TIIDentifier::InterfaceSupportsErrorInfo(iid);
 }
 
 STDMETHODIMP TIAmplifierState::get_Parent(IDispatch** value) {
@@ -93,7 +109,7 @@ STDMETHODIMP TIAmplifierState::get_Parent(IDispatch** value) {
 STDMETHODIMP TIAmplifierState::get_Amplifiers(ICollection** value) {
   if (!value) return E_POINTER;
   *value = nullptr;
-  return Call([&] {
+  return Call<IAmplifierState>([&] {
     ICollection* amplifiers = &Tree();
     amplifiers->AddRef();
     *value = amplifiers;
@@ -104,7 +120,7 @@ STDMETHODIMP TIAmplifierState::get_Amplifiers(ICollection** value) {
 STDMETHODIMP TIAmplifierState::getObjectByID(LONG id, IDispatch** value) {
   if (!value) return E_POINTER;
   *value = nullptr;
-  return Call([&] {
+  return Call<IAmplifierState>([&] {
     TCOMInterfacedObject* node = this;
     if (id != ID()) {
       node = Tree().GetObjectByID(id);
@@ -121,7 +137,7 @@ STDMETHODIMP TIAmplifierState::getObjectByID(LONG id, IDispatch** value) {
 STDMETHODIMP TIAmplifierState::get_AsString(BSTR* value) {
   if (!value) return E_POINTER;
   *value = nullptr;
-  return Call([&] {
+  return Call<IAmplifierState>([&] {
     *value = comet::bstr_t(StateString()).detach();
     return S_OK;
   });
@@ -129,12 +145,14 @@ STDMETHODIMP TIAmplifierState::get_AsString(BSTR* value) {
 
 STDMETHODIMP TIAmplifierState::get_GlobalDeblock(VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
-  *value = m_memory.GlobalDeblock() ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
+  return Call<IAmplifierState>([&] {
+    *value = m_memory.GlobalDeblock() ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP TIAmplifierState::put_GlobalDeblock(VARIANT_BOOL value) {
-  return Call([&] {
+  return Call<IAmplifierState>([&] {
     m_memory.SetGlobalDeblock(value ? 1 : 0);
     for (const auto& amplifier : Tree().Children()) {
       // An amplifier of an unknown model has no functions to set.
@@ -150,7 +168,7 @@ STDMETHODIMP TIAmplifierState::put_GlobalDeblock(VARIANT_BOOL value) {
 STDMETHODIMP TIAmplifierState::Clone(IAmplifierState2** value) {
   if (!value) return E_POINTER;
   *value = nullptr;
-  return Call([&] {
+  return CallUnlocked([&] {
     BSTR text = nullptr;
     HRESULT hr = get_AsString(&text);
     if (SUCCEEDED(hr)) hr = CreateFromString(text, value);
@@ -161,11 +179,14 @@ STDMETHODIMP TIAmplifierState::Clone(IAmplifierState2** value) {
 
 STDMETHODIMP TIAmplifierState::Equal(VARIANT source, LONG* value) {
   if (!value) return E_POINTER;
-  return Call([&] {
+  return CallUnlocked([&] {
     comet::variant_t plain;
     if (FAILED(VariantValue(source, *plain.out())))
       RaiseError(L"Source not an IAmplifierState object or StateString.", L"Equal");
+    // The source is asked for its text before this state's lock is taken:
+    // it may be another apartment's object, or this state itself.
     const std::wstring other = SourceStateString(plain.get());
+    com::scoped_lock hold(TreeLock());
     const std::wstring own = StateString();
     const int result = CompareStateStrings<wchar_t>(own, other);
     if (result < 0) RaiseError(L"Invalid state string.", L"Equal");
@@ -177,7 +198,8 @@ STDMETHODIMP TIAmplifierState::Equal(VARIANT source, LONG* value) {
 STDMETHODIMP TIAmplifierState::CreateFromString(BSTR text, IAmplifierState2** value) {
   if (!value) return E_POINTER;
   *value = nullptr;
-  return Call([&] {
+  // Nothing of this state is touched.
+  return CallUnlocked([&] {
     com::ptr<IAmplifierState2> state;
     if (FAILED(make(state))) RaiseError(L"Unable to create IAmplifierState2 object", L"CreateFromString");
     com::ptr<IPersistStreamInit> persist;
@@ -208,18 +230,28 @@ STDMETHODIMP TIAmplifierState::GetClassID(CLSID* clsid) {
   return S_OK;
 }
 
-STDMETHODIMP TIAmplifierState::IsDirty() { return m_modified ? S_OK : S_FALSE; }
+STDMETHODIMP TIAmplifierState::IsDirty() {
+  com::scoped_lock hold(TreeLock());
+  return m_modified ? S_OK : S_FALSE;
+}
 
+// The stream is read without the lock (it is the caller's object); the
+// state is changed with it.
 STDMETHODIMP TIAmplifierState::Load(IStream* stream) {
   if (!stream) return E_POINTER;
-  if (m_initialized) return E_UNEXPECTED;
-  return Call([&] {
-    DropTree();
-    m_loaded = true;
+  return CallUnlocked<IPersistStreamInit>([&] {
+    {
+      com::scoped_lock hold(TreeLock());
+      if (m_initialized) return E_UNEXPECTED;
+      DropTree();
+      m_loaded = true;
+    }
     std::wstring text;
     if (!ReadTerminatedText(stream, text)) return E_FAIL;
     TStateContent content;
     if (!ReadStateString<wchar_t>(text, content)) return E_FAIL;
+    com::scoped_lock hold(TreeLock());
+    DropTree();
     const std::int32_t deblock = m_memory.GlobalDeblock();
     m_memory = std::move(content.Amplifiers);
     m_memory.SetGlobalDeblock(deblock);
@@ -229,13 +261,18 @@ STDMETHODIMP TIAmplifierState::Load(IStream* stream) {
 
 STDMETHODIMP TIAmplifierState::Save(IStream* stream, BOOL clear_dirty) {
   if (!stream) return E_POINTER;
-  return Call([&] {
-    const std::wstring text = StateString();
+  return CallUnlocked<IPersistStreamInit>([&] {
+    std::wstring text;
+    {
+      com::scoped_lock hold(TreeLock());
+      text = StateString();
+    }
     const ULONG bytes = static_cast<ULONG>((text.size() + 1) * sizeof(wchar_t));
     ULONG written = 0;
     HRESULT hr = stream->Write(text.c_str(), bytes, &written);
     if (FAILED(hr)) return hr;
     if (written != bytes) return STG_E_WRITEFAULT;
+    com::scoped_lock hold(TreeLock());
     if (clear_dirty) m_modified = false;
     return S_OK;
   });
@@ -243,13 +280,14 @@ STDMETHODIMP TIAmplifierState::Save(IStream* stream, BOOL clear_dirty) {
 
 STDMETHODIMP TIAmplifierState::GetSizeMax(ULARGE_INTEGER* size) {
   if (!size) return E_POINTER;
-  return Call([&] {
+  return Call<IPersistStreamInit>([&] {
     size->QuadPart = (StateString().size() + 1) * sizeof(wchar_t);
     return S_OK;
   });
 }
 
 STDMETHODIMP TIAmplifierState::InitNew() {
+  com::scoped_lock hold(TreeLock());
   if (m_loaded) return E_UNEXPECTED;
   DropTree();
   m_memory = TAmplifierMemoryCollection();
@@ -265,16 +303,23 @@ STDMETHODIMP TIAmplifierState::GetUnmarshalClass(REFIID, void*, DWORD, void*, DW
 
 STDMETHODIMP TIAmplifierState::GetMarshalSizeMax(REFIID, void*, DWORD, void*, DWORD, DWORD* size) {
   if (!size) return E_POINTER;
+  com::scoped_lock hold(TreeLock());
   *size = static_cast<DWORD>(MarshalSize(m_memory.Count()));
   return S_OK;
 }
 
 STDMETHODIMP TIAmplifierState::MarshalInterface(IStream* stream, REFIID, void*, DWORD, void*, DWORD) {
   if (!stream) return E_POINTER;
-  return Call([&] {
-    if (m_amplifiers) UpdateImages();
+  return CallUnlocked<IMarshal>([&] {
+    TBufferSink bytes;
+    {
+      com::scoped_lock hold(TreeLock());
+      if (m_amplifiers) UpdateImages();
+      WriteMarshalStream(m_memory, bytes);
+    }
     TStreamSink sink(stream);
-    WriteMarshalStream(m_memory, sink);
+    if (!sink.Write(bytes.Bytes().data(), bytes.Bytes().size()))
+      throw EStreamError("The stream refused the amplifier records.");
     return S_OK;
   });
 }
@@ -283,13 +328,16 @@ STDMETHODIMP TIAmplifierState::UnmarshalInterface(IStream* stream, REFIID iid, v
   if (!object) return E_POINTER;
   *object = nullptr;
   if (!stream) return E_POINTER;
-  return Call([&] {
+  return CallUnlocked<IMarshal>([&] {
     TStreamSource source(stream);
     TAmplifierMemoryCollection memory;
     // A short or damaged stream leaves this state as it was.
     if (!ReadMarshalStream(source, memory)) return E_FAIL;
-    DropTree();
-    m_memory = std::move(memory);
+    {
+      com::scoped_lock hold(TreeLock());
+      DropTree();
+      m_memory = std::move(memory);
+    }
     return QueryInterface(iid, object);
   });
 }
@@ -308,18 +356,23 @@ STDMETHODIMP TIAmplifierState::ReleaseMarshalData(IStream* stream) {
 STDMETHODIMP TIAmplifierState::DisconnectObject(DWORD) { return S_OK; }
 
 void TIAmplifierState::AssignMemory(const TAmplifierMemoryCollection& memory) {
+  com::scoped_lock hold(TreeLock());
   DropTree();
   m_memory.AssignFrom(memory);
 }
 
 void TIAmplifierState::LoadMemory(TByteSource& source, std::int32_t global_deblock, const TestBoxRec& test_box) {
+  TAmplifierMemoryCollection memory;
+  memory.LoadFromStream(source);
+  memory.SetGlobalDeblock(global_deblock);
+  memory.TestBox() = test_box;
+  com::scoped_lock hold(TreeLock());
   DropTree();
-  m_memory.LoadFromStream(source);
-  m_memory.SetGlobalDeblock(global_deblock);
-  m_memory.TestBox() = test_box;
+  m_memory = std::move(memory);
 }
 
 TAmplifierMemoryCollection& TIAmplifierState::GetMemory() {
+  com::scoped_lock hold(TreeLock());
   UpdateImages();
   return m_memory;
 }
@@ -327,8 +380,13 @@ TAmplifierMemoryCollection& TIAmplifierState::GetMemory() {
 void TIAmplifierState::GetElectrodes(std::uint8_t amplifier, bool positive,
                                      std::vector<_IElectrodeState*>& electrodes) {
   electrodes.clear();
-  TCOMInterfacedObject* node = Tree().GetObjectByID(PackObjectID(KindAmplifier, 0, amplifier, 0));
-  if (!node) return;
+  if (TCOMInterfacedObject* node = Tree().GetObjectByID(PackObjectID(KindAmplifier, 0, amplifier, 0)))
+    ElectrodesOf(node, positive, electrodes);
+}
+
+void ElectrodesOf(TCOMInterfacedObject* amplifier, bool positive, std::vector<_IElectrodeState*>& electrodes) {
+  electrodes.clear();
+  TCOMInterfacedObject* node = amplifier;
   // The amplifier's channels, then each channel's children.
   std::vector<TCOMInterfacedObject*> pending{node};
   while (!pending.empty()) {

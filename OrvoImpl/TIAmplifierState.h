@@ -6,8 +6,11 @@
 // the other apartment or process gets a copy of the images.
 //
 // The images are brought up to date from the tree before they are written
-// out (AsString, Save, marshalling). No locks: a state and its tree are
-// used from one thread at a time.
+// out (AsString, Save, marshalling). The class is registered for both
+// threading models, so every thread of the multithreaded apartment may
+// call a state at once: its methods hold the tree's lock (see
+// TCOMInterfacedObject) while they touch the images or the tree, and never
+// while they call the caller's objects (streams, other states).
 #pragma once
 
 #include "TIIDentifier.h"
@@ -25,6 +28,9 @@ class TIAmplifierState
   ~TIAmplifierState() override;
 
   void* query_extra(REFIID iid) noexcept;
+
+  // Error information is set for IPersistStreamInit and IMarshal too.
+  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
 
   // IIdentifier: the state has no holder, and says so without failing.
   STDMETHODIMP get_Parent(IDispatch** value) override;
@@ -64,7 +70,10 @@ class TIAmplifierState
   void AssignMemory(const TAmplifierMemoryCollection& memory) override;
   void LoadMemory(TByteSource& source, std::int32_t global_deblock, const TestBoxRec& test_box) override;
   TAmplifierMemoryCollection& GetMemory() override;
-  void SetModified() override { m_modified = true; }
+  void SetModified() override {
+    com::scoped_lock hold(TreeLock());
+    m_modified = true;
+  }
 
   // _IElectrodeList
   void GetElectrodes(std::uint8_t amplifier, bool positive, std::vector<_IElectrodeState*>& electrodes) override;
@@ -84,5 +93,8 @@ class TIAmplifierState
   bool m_loaded = false;
   bool m_initialized = false;
 };
+
+// All positive or all negative electrodes below an amplifier node.
+void ElectrodesOf(TCOMInterfacedObject* amplifier, bool positive, std::vector<_IElectrodeState*>& electrodes);
 
 }  // namespace orvo::impl

@@ -9,7 +9,8 @@ TIChannelCollection::TIChannelCollection(TCOMInterfacedObject* parent, std::size
     : TICollection(parent, PackObjectID(KindChannels, 0, static_cast<std::uint8_t>(amplifier), 0), L"Channels"),
       m_amplifier(amplifier) {}
 
-void TIChannelCollection::Populate(const TAmplifierMemory& memory, const TestBoxRec& test_box,
+void TIChannelCollection::Populate(const TAmplifierMemory& memory, const TestBoxRec& record,
+                                   const std::shared_ptr<TTestBoxSettings>& test_box,
                                    IAmplifierCapabilities* capabilities) {
   for (std::size_t channel = 0; channel < TMemory::ChannelCount; ++channel) {
     com::ptr<IChannelCapabilities> channel_capabilities;
@@ -18,7 +19,7 @@ void TIChannelCollection::Populate(const TAmplifierMemory& memory, const TestBox
     AddChild<TICollection_Channel>(true, m_amplifier, channel)
         ->Populate(memory, capabilities, channel_capabilities.get());
   }
-  if (test_box[TestBoxShown]) AddChild<TITB_PropertyChannel>(true, m_amplifier)->Populate(test_box);
+  if (record[TestBoxShown]) AddChild<TITB_PropertyChannel>(true, m_amplifier)->Populate(test_box);
 }
 
 }  // namespace orvo::impl

@@ -5,13 +5,16 @@
 
 #include "CapsProviderIntf.h"
 #include "TICollection.h"
+#include "core/test_box.h"
 
 namespace orvo::impl {
 
 class TIChannelCollection : public TICollection<TIChannelCollection, com::dispatch<ICollection, IIdentifier>> {
  public:
   TIChannelCollection(TCOMInterfacedObject* parent, std::size_t amplifier);
-  void Populate(const TAmplifierMemory& memory, const TestBoxRec& test_box, IAmplifierCapabilities* capabilities);
+  // `test_box`: the state's one test box, shown when the record says so.
+  void Populate(const TAmplifierMemory& memory, const TestBoxRec& record,
+                const std::shared_ptr<TTestBoxSettings>& test_box, IAmplifierCapabilities* capabilities);
 
  private:
   std::size_t m_amplifier;

@@ -14,14 +14,16 @@ class TICollection : public TIIDentifier<Derived, Dispatch, _IFindItem, Extra...
  public:
   STDMETHODIMP get_Count(LONG* value) override {
     if (!value) return E_POINTER;
-    *value = static_cast<LONG>(ItemCount());
-    return S_OK;
+    return this->template Call<ICollection>([&] {
+      *value = static_cast<LONG>(ItemCount());
+      return S_OK;
+    });
   }
   // A miss gives S_FALSE with error information and no object.
   STDMETHODIMP get_Item(VARIANT index, IDispatch** value) override {
     if (!value) return E_POINTER;
     *value = nullptr;
-    return this->Call([&] {
+    return this->template Call<ICollection>([&] {
       if (!FindItem(index, value)) RaiseError(L"Can not get object -> index not correct", L"Get_Item", S_FALSE);
       return S_OK;
     });
@@ -29,7 +31,7 @@ class TICollection : public TIIDentifier<Derived, Dispatch, _IFindItem, Extra...
   STDMETHODIMP get__NewEnum(IUnknown** value) override {
     if (!value) return E_POINTER;
     *value = nullptr;
-    return this->Call([&] {
+    return this->template Call<ICollection>([&] {
       com::ptr<IEnumVARIANT> enumerator;
       const HRESULT hr = this->NewItemEnumerator(enumerator);
       if (SUCCEEDED(hr)) *value = enumerator.detach();

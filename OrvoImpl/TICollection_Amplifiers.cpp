@@ -14,8 +14,11 @@ void TICollection_Amplifiers::Populate(const TAmplifierMemoryCollection& memory)
   com::ptr<ICapsProvider> provider;
   CreateCapsProvider(provider);
   if (!provider) throw com::error(E_FAIL, caps_not_initialized);
+  // One test box for all amplifiers.
+  const auto test_box = std::make_shared<TTestBoxSettings>(memory.TestBox());
   for (std::size_t i = 0; i < memory.Count(); ++i)
-    AddChild<TIAmplifier>(true, i, memory.Item(i))->Populate(provider.get(), memory.Item(i), memory.TestBox());
+    AddChild<TIAmplifier>(true, i, memory.Item(i))
+        ->Populate(provider.get(), memory.Item(i), memory.TestBox(), test_box);
 }
 
 void TICollection_Amplifiers::Update(TAmplifierMemoryCollection* memory, TestBoxRec* test_box) {

@@ -71,10 +71,13 @@ void TIElectrode::PutInUse(bool in_use) {
   }
   if (!in_use) return;
   m_in_use = true;
-  auto* state = dynamic_cast<TIAmplifierState*>(Root());
-  if (!state) return;
+  // The amplifier holds the channel's Channels collection, which holds the
+  // channel (found through the holders: IDs repeat from the 257th
+  // amplifier on).
+  TCOMInterfacedObject* amplifier = Parent() && Parent()->Parent() ? Parent()->Parent()->Parent() : nullptr;
+  if (!amplifier || KindOf(amplifier->ID()) != KindAmplifier) return;
   std::vector<_IElectrodeState*> others;
-  state->GetElectrodes(AmplifierOf(ID()), IsPositive(), others);
+  ElectrodesOf(amplifier, IsPositive(), others);
   for (_IElectrodeState* other : others)
     if (other != static_cast<_IElectrodeState*>(this) && other->GetInputMode() == m_input_mode) other->SetInUse(false);
 }

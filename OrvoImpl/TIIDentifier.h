@@ -1,8 +1,9 @@
 // TIIDentifier: the automation half shared by every node: the COM object
 // over the node's dual interface (IDispatch from the embedded type library,
 // ISupportErrorInfo), IIdentifier's ID, Name and Parent, and Call(), which
-// runs a method's body and turns any exception into the method's HRESULT
-// with error information, so that nothing is thrown across the boundary.
+// runs a method's body under the tree's lock and turns any exception into
+// the method's HRESULT with error information for the method's interface,
+// so that nothing is thrown across the boundary.
 #pragma once
 
 #include "ECOMException.h"
@@ -27,7 +28,7 @@ class TIIDentifier : public com::object<Derived, Dispatch, TCOMInterfacedObject,
   STDMETHODIMP get_Name(BSTR* value) override {
     if (!value) return E_POINTER;
     *value = nullptr;
-    return Call([&] {
+    return Call<IIdentifier>([&] {
       *value = comet::bstr_t(this->Name()).detach();
       return S_OK;
     });
@@ -36,7 +37,7 @@ class TIIDentifier : public com::object<Derived, Dispatch, TCOMInterfacedObject,
   STDMETHODIMP get_Parent(IDispatch** value) override {
     if (!value) return E_POINTER;
     *value = nullptr;
-    return Call([&] {
+    return Call<IIdentifier>([&] {
       TCOMInterfacedObject* parent = this->Parent();
       if (!parent) RaiseError(L"Internal object not assiged.", L"Get_Parent");
       IDispatch* dispatch = parent->NodeDispatch();
@@ -54,12 +55,24 @@ class TIIDentifier : public com::object<Derived, Dispatch, TCOMInterfacedObject,
     this->Init(parent, id, std::move(name));
   }
 
-  template <class F>
+  // The body of a method of interface I (the node's dual interface unless
+  // named), under the tree's lock.
+  template <class I = dual_type, class F>
   HRESULT Call(F&& body) noexcept {
+    return CallUnlocked<I>([&] {
+      com::scoped_lock hold(this->TreeLock());
+      return body();
+    });
+  }
+  // The same without the lock, for a method that calls out of the library
+  // (streams, other states, objects in Variants) and takes the lock itself
+  // around its own steps only.
+  template <class I = dual_type, class F>
+  HRESULT CallUnlocked(F&& body) noexcept {
     try {
       return body();
     } catch (...) {
-      return ReportException(__uuidof(dual_type));
+      return ReportException(__uuidof(I));
     }
   }
 };

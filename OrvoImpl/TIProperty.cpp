@@ -38,10 +38,17 @@ STDMETHODIMP TIProperty::get_Value(VARIANT* value) {
 }
 
 STDMETHODIMP TIProperty::put_Value(VARIANT value) {
-  return Call([&] {
+  // The Variant is read as text before the lock is taken: an object in it
+  // is called for its value.
+  return CallUnlocked([&] {
+    CheckWritable();
     comet::variant_t plain;
     if (FAILED(VariantValue(value, *plain.out()))) RaiseError(L"Invalid property value", L"Set_Value");
-    PutValue(plain.get());
+    if (plain.get().vt == VT_EMPTY) return S_OK;
+    std::wstring text;
+    if (!VariantText(plain.get(), text)) RaiseError(L"Invalid property value", L"Set_Value");
+    com::scoped_lock hold(TreeLock());
+    PutValue(text);
     return S_OK;
   });
 }
@@ -88,24 +95,19 @@ STDMETHODIMP TIProperty::get__NewEnum(IUnknown** value) {
   });
 }
 
-void TIProperty::PutText(const wchar_t* text) {
-  const comet::variant_t value(text);
-  PutValue(value.get());
-}
-
 void TIProperty::Apply(TCOMInterfacedObject* changed) {
-  if (!m_linkable || changed == this || changed->ID() == ID()) return;
+  if (!m_linkable || changed == this) return;
   if (KindOf(changed->ID()) != KindOf(ID()) || ElementOf(changed->ID()) != ElementOf(ID())) return;
   if (auto* raw = dynamic_cast<_IRawValue*>(changed)) m_raw = raw->GetRawValue();
 }
 
 void TIProperty::GetValue(VARIANT* value) { m_capabilities->FromValue(m_raw, value); }
 
-void TIProperty::PutValue(const VARIANT& value) {
+void TIProperty::CheckWritable() {
   if (IsReadOnly()) RaiseError(L"Property readonly", L"Set_Value");
-  if (value.vt == VT_EMPTY) return;
-  std::wstring text;
-  if (!VariantText(value, text)) RaiseError(L"Invalid property value", L"Set_Value");
+}
+
+void TIProperty::PutValue(const std::wstring& text) {
   const LONG code = m_capabilities->ToValue(comet::variant_t(text).get());
   if (code < 0) RaiseError(L"Invalid property value", L"Set_Value");
   m_raw = code;

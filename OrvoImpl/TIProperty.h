@@ -27,13 +27,16 @@ class TIProperty : public TIIDentifier<TIProperty, com::dispatch<IProperty, IIde
   // _IRawValue
   LONG GetRawValue() override { return m_raw; }
   // _IGroupLink: takes the changed property's raw value when this one is
-  // linkable, is another property and has the same kind and element.
+  // linkable, is another property and has the same kind and element (the
+  // ID of another amplifier's property repeats this one's from the 257th
+  // amplifier on, so "another" is another node).
   void Apply(TCOMInterfacedObject* changed) override;
   // _IUpdateAmpMemory: a plain property stores nothing.
   void Update(TAmplifierMemory*, TestBoxRec*) override {}
 
-  // Value put of a text, for callers inside the model.
-  void PutText(const wchar_t* text);
+  // Value put of a text, for callers inside the model (under the tree's
+  // lock).
+  void PutText(const std::wstring& text) { PutValue(text); }
 
   // A setting the provider delivered; raises "Amplifier not registered"
   // for none, so that the amplifier is shown as a model it does not know
@@ -46,7 +49,10 @@ class TIProperty : public TIIDentifier<TIProperty, com::dispatch<IProperty, IIde
  protected:
   // The steps behind the interface methods; each may raise ECOMException.
   virtual void GetValue(VARIANT* value);
-  virtual void PutValue(const VARIANT& value);
+  // Raises the property's failure for a put when it takes none.
+  virtual void CheckWritable();
+  // A put of a value given as text (an empty Variant never comes here).
+  virtual void PutValue(const std::wstring& text);
   virtual bool IsReadOnly() { return m_read_only; }
   virtual LONG RangeID();
   virtual LONG Count();

@@ -11,7 +11,7 @@ void TIProperty_SimpleString::GetValue(VARIANT* value) {
   value->vt = VT_BSTR;
 }
 
-void TIProperty_SimpleString::PutValue(const VARIANT&) { RaiseError(L"Property is read only", L"Set_Value"); }
+void TIProperty_SimpleString::CheckWritable() { RaiseError(L"Property is read only", L"Set_Value"); }
 
 void TIProperty_SimpleString::Item(LONG, VARIANT*) { RaiseError(L"Index out of bounds", L"Get_Item"); }
 

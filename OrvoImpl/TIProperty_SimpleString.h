@@ -12,7 +12,7 @@ class TIProperty_SimpleString : public TIProperty {
 
  protected:
   void GetValue(VARIANT* value) override;
-  void PutValue(const VARIANT& value) override;
+  void CheckWritable() override;
   bool IsReadOnly() override { return true; }
   LONG RangeID() override { return 0; }
   LONG Count() override { return 0; }

@@ -4,13 +4,16 @@
 // list; an input select shows and takes a set of channels 1 to 8 ("1,3");
 // the group is always 0, read-only, and ignores puts.
 //
-// All amplifiers show the one test-box record, so Update writes a setting's
-// byte only after that setting was changed: an unchanged test box of one
-// amplifier never overwrites what another amplifier's test box set.
+// All amplifiers show the state's one test box: their settings read and
+// write the one TTestBoxSettings of the tree, so a put through any of them
+// is seen through all at once, and Update writes a list setting's table
+// code whatever byte the record was read from.
 #pragma once
 
 #include "TIProperty.h"
 #include "core/test_box.h"
+
+#include <memory>
 
 namespace orvo::impl {
 
@@ -18,17 +21,17 @@ class TITB_Property : public TIProperty {
  public:
   enum TKind { List, InputSelect, Group };
 
-  // A setting over TestBoxRec byte `byte` (unused by the group); `list` for
-  // list settings only.
-  TITB_Property(TCOMInterfacedObject* parent, ObjectID id, std::wstring name, TKind kind, const TTestBoxList* list,
-                std::size_t byte, const TestBoxRec& test_box);
+  // A setting over TestBoxRec byte `byte` (unused by the group).
+  TITB_Property(TCOMInterfacedObject* parent, ObjectID id, std::wstring name, TKind kind, std::size_t byte,
+                std::shared_ptr<TTestBoxSettings> settings);
 
   void Update(TAmplifierMemory* memory, TestBoxRec* test_box) override;
   void Apply(TCOMInterfacedObject*) override {}
 
  protected:
   void GetValue(VARIANT* value) override;
-  void PutValue(const VARIANT& value) override;
+  void CheckWritable() override {}
+  void PutValue(const std::wstring& text) override;
   bool IsReadOnly() override { return m_kind == Group; }
   LONG RangeID() override { return 0; }
   LONG Count() override;
@@ -38,9 +41,7 @@ class TITB_Property : public TIProperty {
   TKind m_kind;
   const TTestBoxList* m_list;
   std::size_t m_byte;
-  // The list position, or the channel set of an input select.
-  std::size_t m_value = 0;
-  bool m_changed = false;
+  std::shared_ptr<TTestBoxSettings> m_settings;
 };
 
 }  // namespace orvo::impl

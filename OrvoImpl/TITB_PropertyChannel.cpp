@@ -13,7 +13,7 @@ TITB_PropertyChannel::TITB_PropertyChannel(TCOMInterfacedObject* parent, std::si
                    L"TestBox"),
       m_amplifier(static_cast<std::uint8_t>(amplifier)) {}
 
-void TITB_PropertyChannel::Populate(const TestBoxRec& test_box) {
+void TITB_PropertyChannel::Populate(const std::shared_ptr<TTestBoxSettings>& settings) {
   const auto id = [&](std::uint8_t kind, std::uint8_t element) {
     return PackObjectID(kind, element, m_amplifier, TestBoxChannelIndex);
   };
@@ -21,22 +21,20 @@ void TITB_PropertyChannel::Populate(const TestBoxRec& test_box) {
   const struct {
     const wchar_t* name;
     TITB_Property::TKind kind;
-    const TTestBoxList* list;
     std::size_t byte;
-  } settings[] = {
-      {L"Output Channel", TITB_Property::List, &OutputChannelList(), TestBoxOutputChannel},
-      {L"Attenuator", TITB_Property::List, &AttenuatorList(), TestBoxAttenuator},
-      {L"Pos Sig Sel", TITB_Property::List, &SignalSelectList(), TestBoxPositiveSignalSelect},
-      {L"Pos IP Sel", TITB_Property::InputSelect, nullptr, TestBoxPositiveInputSelect},
-      {L"Neg Sig Sel", TITB_Property::List, &SignalSelectList(), TestBoxNegativeSignalSelect},
-      {L"Neg IP Sel", TITB_Property::InputSelect, nullptr, TestBoxNegativeInputSelect},
+  } items[] = {
+      {L"Output Channel", TITB_Property::List, TestBoxOutputChannel},
+      {L"Attenuator", TITB_Property::List, TestBoxAttenuator},
+      {L"Pos Sig Sel", TITB_Property::List, TestBoxPositiveSignalSelect},
+      {L"Pos IP Sel", TITB_Property::InputSelect, TestBoxPositiveInputSelect},
+      {L"Neg Sig Sel", TITB_Property::List, TestBoxNegativeSignalSelect},
+      {L"Neg IP Sel", TITB_Property::InputSelect, TestBoxNegativeInputSelect},
   };
   std::uint8_t element = 0;
-  for (const auto& setting : settings)
-    AddChild<TITB_Property>(true, id(KindTestBoxSetting, element++), setting.name, setting.kind, setting.list,
-                            setting.byte, test_box);
-  AddChild<TITB_Property>(true, id(KindChannelProperty, ElementGroup), L"Group", TITB_Property::Group, nullptr,
-                          std::size_t{0}, test_box);
+  for (const auto& item : items)
+    AddChild<TITB_Property>(true, id(KindTestBoxSetting, element++), item.name, item.kind, item.byte, settings);
+  AddChild<TITB_Property>(true, id(KindChannelProperty, ElementGroup), L"Group", TITB_Property::Group, std::size_t{0},
+                          settings);
   m_positive = AddChild<TIB_Electrode>(false, id(KindElectrode, 1));
   m_negative = AddChild<TIB_Electrode>(false, id(KindElectrode, 0));
 }

@@ -6,7 +6,10 @@
 // channel index 8.
 #pragma once
 
+#include <memory>
+
 #include "TICollection.h"
+#include "core/test_box.h"
 
 namespace orvo::impl {
 
@@ -16,7 +19,7 @@ class TITB_PropertyChannel
     : public TICollection<TITB_PropertyChannel, com::dispatch<IChannel, ICollection, IIdentifier>> {
  public:
   TITB_PropertyChannel(TCOMInterfacedObject* parent, std::size_t amplifier);
-  void Populate(const TestBoxRec& test_box);
+  void Populate(const std::shared_ptr<TTestBoxSettings>& settings);
 
   // IChannel
   STDMETHODIMP get_PositiveElectrode(IElectrode** value) override;

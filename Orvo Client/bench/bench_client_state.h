@@ -1,6 +1,8 @@
 // The held state the client's wine benchmarks measure: 16 amplifiers of
 // registered models made from marshalled images (IMarshal::UnmarshalInterface),
-// as a state string would leave most models unregistered.
+// as a state string would leave most models unregistered. The images are
+// given legal settings first (LegalImages: the same every run), as users
+// send them.
 #pragma once
 
 #include <objbase.h>
@@ -9,7 +11,9 @@
 #include "core/byte_stream.h"
 #include "state_walk.h"
 
-inline comet::com_ptr<IAmplifierState> built_state(const orvo::impl::TAmplifierMemoryCollection& images) {
+inline comet::com_ptr<IAmplifierState> built_state(const orvo::impl::TAmplifierMemoryCollection& random) {
+  const orvo::impl::TAmplifierMemoryCollection images = orvo::impl::LegalImages(create_amplifier_state().get(), random);
+  if (images.Count() != random.Count()) return nullptr;
   orvo::impl::TBufferSink marshalled;
   orvo::impl::WriteMarshalStream(images, marshalled);
   comet::com_ptr<IAmplifierState2> state = create_amplifier_state();

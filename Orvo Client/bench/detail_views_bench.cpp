@@ -23,10 +23,10 @@
 #include "registry/registry_key.h"
 #include "testing/wine_bench.h"
 
-using orvo::bench::fill_plain;
-using orvo::bench::paint;
-using orvo::bench::read_table;
-using orvo::bench::table;
+using Orvo::bench::fill_plain;
+using Orvo::bench::paint;
+using Orvo::bench::read_table;
+using Orvo::bench::table;
 using orvo::testing::keep_best;
 using orvo::testing::register_library;
 using orvo::testing::windows_path;

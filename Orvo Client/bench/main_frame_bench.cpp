@@ -219,16 +219,16 @@ int run() {
   for (HWND list : lists) time_window(list, true);
 
   // Both states once, to reach the steady state and read what the views show.
-  orvo::bench::tree_texts tree_texts[2];
-  orvo::bench::table list_texts[2][2];
+  Orvo::bench::tree_texts tree_texts[2];
+  Orvo::bench::table list_texts[2][2];
   const std::size_t errors_before = errors_logged(frame);
   for (int s = 0; s < 2; ++s) {
     frame.OnChange(states[s].get());
     pump();
-    tree_texts[s] = orvo::bench::read_tree(tree);
-    for (int l = 0; l < 2; ++l) list_texts[s][l] = orvo::bench::read_table(lists[l]);
+    tree_texts[s] = Orvo::bench::read_tree(tree);
+    for (int l = 0; l < 2; ++l) list_texts[s][l] = Orvo::bench::read_table(lists[l]);
   }
-  const orvo::bench::tree_texts& shown = tree_texts[1];
+  const Orvo::bench::tree_texts& shown = tree_texts[1];
   const bool all_amplifiers = shown.selected == 1 && shown.items[1].text == L"All Amplifiers";
   if (shown.items.size() != 146 || !all_amplifiers ||
       list_texts[1][0].rows.size() + list_texts[1][1].rows.size() != 144 || errors_logged(frame) != errors_before) {
@@ -252,19 +252,19 @@ int run() {
     views.push_back(refill_ms + redraw_ms);
     rest.push_back(event.back() - views.back());
     changes += selection_changes;
-    plain_tree_fill.push_back(time_ms([&] { orvo::bench::fill_plain_tree(plain_tree, tree_texts[s]); }));
+    plain_tree_fill.push_back(time_ms([&] { Orvo::bench::fill_plain_tree(plain_tree, tree_texts[s]); }));
     plain_lists_fill.push_back(time_ms([&] {
-      orvo::bench::fill_plain(plain_lists[0], list_texts[s][0]);
-      orvo::bench::fill_plain(plain_lists[1], list_texts[s][1]);
+      Orvo::bench::fill_plain(plain_lists[0], list_texts[s][0]);
+      Orvo::bench::fill_plain(plain_lists[1], list_texts[s][1]);
     }));
     plain.push_back(plain_tree_fill.back() + plain_lists_fill.back());
-    frame_paint.push_back(time_ms([&] { orvo::bench::paint(frame); }));
+    frame_paint.push_back(time_ms([&] { Orvo::bench::paint(frame); }));
     views_paint.push_back(time_ms([&] {
-      orvo::bench::paint(tree);
-      orvo::bench::paint(lists[0]);
-      orvo::bench::paint(lists[1]);
+      Orvo::bench::paint(tree);
+      Orvo::bench::paint(lists[0]);
+      Orvo::bench::paint(lists[1]);
     }));
-    plain_paint.push_back(time_ms([&] { orvo::bench::paint(host); }));
+    plain_paint.push_back(time_ms([&] { Orvo::bench::paint(host); }));
   }
   const bool failed = errors_logged(frame) != errors_before;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace orvo::bench {
+namespace Orvo::bench {
 
 // One list's contents: header texts, then rows of texts.
 struct table {
@@ -144,4 +144,4 @@ inline void paint(HWND window) {
   ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-}  // namespace orvo::bench
+}  // namespace Orvo::bench

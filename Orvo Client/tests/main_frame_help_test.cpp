@@ -83,20 +83,20 @@ TEST(FrameUpdates, TheUpdaterInTheUpdaterFolderIsStartedSilentlyAndByTheHelpComm
 }
 
 TEST(FrameAbout, TheAboutCommandOpensOneBoxOverTheFrame) {
-  orvo::testing::page_host_double host;
+  Orvo::testing::page_host_double host;
   frame_testing::frame_fixture fixture;
   CMainFrame& frame = fixture.frame;
   int boxes = 0;
   HWND owner = nullptr;
-  host.on_load = [&](orvo::testing::page_host_record& page) {
-    orvo::testing::run_jscript(page.external.get(), L"external.Resize()");
+  host.on_load = [&](Orvo::testing::page_host_record& page) {
+    Orvo::testing::run_jscript(page.external.get(), L"external.Resize()");
     owner = ::GetWindow(page.parent, GW_OWNER);
     frame.SendMessage(WM_COMMAND, ID_APP_ABOUT);  // Ctrl+A and the tray menu while it is open
     for (HWND w = ::FindWindowExW(nullptr, nullptr, L"Orvo.AboutBox", nullptr); w;
          w = ::FindWindowExW(nullptr, w, L"Orvo.AboutBox", nullptr)) {
       ++boxes;
     }
-    orvo::testing::run_jscript(page.external.get(), L"external.DoClose()");
+    Orvo::testing::run_jscript(page.external.get(), L"external.DoClose()");
   };
   frame.SendMessage(WM_COMMAND, ID_APP_ABOUT);
   EXPECT_EQ(owner, frame.m_hWnd);
@@ -105,11 +105,11 @@ TEST(FrameAbout, TheAboutCommandOpensOneBoxOverTheFrame) {
 }
 
 TEST(FrameAbout, TheTraysExitWhileTheAboutBoxIsOpenEndsTheProgramWithZero) {
-  orvo::testing::page_host_double host;
+  Orvo::testing::page_host_double host;
   frame_testing::frame_fixture fixture;
   CMainFrame& frame = fixture.frame;
-  host.on_load = [&](orvo::testing::page_host_record& page) {
-    orvo::testing::run_jscript(page.external.get(), L"external.Resize()");
+  host.on_load = [&](Orvo::testing::page_host_record& page) {
+    Orvo::testing::run_jscript(page.external.get(), L"external.Resize()");
     frame.PostMessage(WM_COMMAND, ID_TRAY_EXIT);
   };
   frame.PostMessage(WM_COMMAND, ID_APP_ABOUT);

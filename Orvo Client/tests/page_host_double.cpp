@@ -1,6 +1,6 @@
 #include "page_host_double.h"
 
-namespace orvo::testing {
+namespace Orvo::testing {
 
 namespace {
 
@@ -28,7 +28,7 @@ class double_host final : public Orvo::page_host {
     return S_OK;
   }
   HRESULT set_external(IDispatch* external) override {
-    m_record->external = com::ptr<IDispatch>(external);
+    m_record->external = orvo::com::ptr<IDispatch>(external);
     return S_OK;
   }
   HRESULT main_table_size(SIZE& size) override {
@@ -86,4 +86,4 @@ page_host_double::~page_host_double() {
   ::DestroyWindow(m_loader);
 }
 
-}  // namespace orvo::testing
+}  // namespace Orvo::testing

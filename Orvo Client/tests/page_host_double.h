@@ -13,14 +13,14 @@
 #include "com/ptr.h"
 #include "page_host.h"
 
-namespace orvo::testing {
+namespace Orvo::testing {
 
 struct page_host_record {
   HWND parent = nullptr;
   std::vector<std::wstring> urls;
   DWORD flags = 0;
   bool context_menu = true;
-  com::ptr<IDispatch> external;
+  orvo::com::ptr<IDispatch> external;
   int forwarded = 0;
   bool destroyed = false;
   std::function<void()> navigate_error;  // the window's answer to a failed load
@@ -47,4 +47,4 @@ class page_host_double {
   HWND m_loader = nullptr;
 };
 
-}  // namespace orvo::testing
+}  // namespace Orvo::testing

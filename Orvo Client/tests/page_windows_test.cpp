@@ -27,8 +27,8 @@
 
 namespace {
 
-using orvo::testing::page_host_record;
-using orvo::testing::run_jscript;
+using Orvo::testing::page_host_record;
+using Orvo::testing::run_jscript;
 
 class Environment : public ::testing::Environment {
  public:
@@ -144,7 +144,7 @@ class PageWindows : public ::testing::Test {
   }
 
   WTL::CMessageLoop loop;
-  orvo::testing::page_host_double host;
+  Orvo::testing::page_host_double host;
   long baseline = 0;
 };
 

@@ -7,7 +7,7 @@
 
 #include "com/ptr.h"
 
-namespace orvo::testing {
+namespace Orvo::testing {
 
 namespace {
 
@@ -103,4 +103,4 @@ script_result run_jscript(IDispatch* external, const std::wstring& expression) {
   return host.result;
 }
 
-}  // namespace orvo::testing
+}  // namespace Orvo::testing

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace orvo::testing {
+namespace Orvo::testing {
 
 struct script_result {
   HRESULT parse = S_OK;  // what ParseScriptText returned
@@ -21,4 +21,4 @@ struct script_result {
 
 script_result run_jscript(IDispatch* external, const std::wstring& expression);
 
-}  // namespace orvo::testing
+}  // namespace Orvo::testing

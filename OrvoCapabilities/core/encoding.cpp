@@ -1,6 +1,8 @@
 #include "core/encoding.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstdlib>
 #include <cmath>
 #include <limits>
@@ -128,101 +130,72 @@ value_list high_cut_list(const THighCutDescriptor& d) {
   return list;
 }
 
-gain_stages gain_switch(std::int32_t code) {
-  gain_stages s;
-  switch (code) {
-    case 1:
-      s.d = 1;
-      break;
-    case 3:
-      s.a = 1;
-      break;
-    case 4:
-      s.c = 1;
-      break;
-    case 5:
-      s.c = 2;
-      break;
-    case 6:
-      s.a = 2;
-      break;
-    case 7:
-      s.b = 1;
-      break;
-    case 8:
-      s.a = 3;
-      break;
-    case 9:
-      s.c = 3;
-      break;
-    case 10:
-      s.b = 2;
-      break;
-    case 11:
-      s.a = 4;
-      break;
-    case 12:
-      s.c = 4;
-      break;
-    case 13:
-      s.a = 5;
-      break;
-    case 14:
-      s.c = 5;
-      break;
-    case 15:
-      s.b = 3;
-      break;
-    case 16:
-      s.a = 6;
-      break;
-    case 17:
-      s.a = 7;
-      break;
-    case 18:
-      s.b = 4;
-      break;
-    case 19:
-      s.c = 6;
-      break;
-    case 20:
-      s.b = 5;
-      break;
-    case 21:
-      s.c = 7;
-      break;
-    case 22:
-      s.b = 6;
-      break;
-    default:
-      break;  // 0, 2, negative, 23 to 99: every stage at index 0
+namespace {
+enum stage_name { stage_a, stage_b, stage_c, stage_d };
+
+// The switch codes and the one stage switch each closes.
+struct switch_row {
+  std::int32_t code;
+  stage_name stage;
+  int index;
+};
+constexpr switch_row switch_rows[] = {
+    {1, stage_d, 1},  {3, stage_a, 1},  {4, stage_c, 1},  {5, stage_c, 2},  {6, stage_a, 2},  {7, stage_b, 1},
+    {8, stage_a, 3},  {9, stage_c, 3},  {10, stage_b, 2}, {11, stage_a, 4}, {12, stage_c, 4}, {13, stage_a, 5},
+    {14, stage_c, 5}, {15, stage_b, 3}, {16, stage_a, 6}, {17, stage_a, 7}, {18, stage_b, 4}, {19, stage_c, 6},
+    {20, stage_b, 5}, {21, stage_c, 7}, {22, stage_b, 6},
+};
+// Codes from here on (and 0, 2 and negative codes) leave every stage at 0.
+constexpr std::int32_t switch_code_end = 23;
+
+constexpr std::array<gain_stages, switch_code_end> switch_table() {
+  std::array<gain_stages, switch_code_end> table{};
+  for (const switch_row& row : switch_rows) {
+    gain_stages& s = table[static_cast<std::size_t>(row.code)];
+    (row.stage == stage_a ? s.a : row.stage == stage_b ? s.b : row.stage == stage_c ? s.c : s.d) = row.index;
   }
-  return s;
+  return table;
+}
+constexpr std::array<gain_stages, switch_code_end> switch_stages = switch_table();
+}  // namespace
+
+gain_stages gain_switch(std::int32_t code) {
+  return code > 0 && code < switch_code_end ? switch_stages[static_cast<std::size_t>(code)] : gain_stages{};
 }
 
-gain_stages gain_search(const TGainDescriptor& d, std::int32_t code) {
-  gain_stages best;
-  double best_distance = std::numeric_limits<double>::infinity();
+gain_search_table::gain_search_table(const TGainDescriptor& d) {
+  int order = 0;
   for (int a = 0; a < 8; ++a)
     for (int b = 0; b < 7; ++b) {
       if (static_cast<double>(d.A[static_cast<std::size_t>(a)]) / d.B[static_cast<std::size_t>(b)] < 0.4) continue;
       for (int dd = 0; dd < 2; ++dd)
-        for (int c = 0; c < 8; ++c) {
+        for (int c = 0; c < 8; ++c, ++order) {
           const gain_stages s{a, b, c, dd};
-          auto g = gain_of(d, s);
-          if (!g) continue;
-          const double distance = std::fabs(static_cast<double>(code) - *g);
-          if (distance <= best_distance) {
-            best_distance = distance;
-            best = s;
-          }
+          if (auto g = gain_of(d, s)) m_entries.push_back({*g, order, s});
         }
     }
-  return best;
+  // By gain, and of equal gains the last searched first, which is kept.
+  std::sort(m_entries.begin(), m_entries.end(),
+            [](const entry& x, const entry& y) { return x.gain != y.gain ? x.gain < y.gain : x.order > y.order; });
+  m_entries.erase(
+      std::unique(m_entries.begin(), m_entries.end(), [](const entry& x, const entry& y) { return x.gain == y.gain; }),
+      m_entries.end());
 }
 
-std::int32_t encode_gain(const TGainDescriptor& d, std::int32_t code, std::uint8_t* channel) {
-  const gain_stages s = code < first_gain ? gain_switch(code) : gain_search(d, code);
+gain_stages gain_search_table::nearest(std::int32_t code) const noexcept {
+  if (m_entries.empty()) return {};
+  const auto above = std::lower_bound(m_entries.begin(), m_entries.end(), code,
+                                      [](const entry& e, std::int32_t v) { return e.gain < v; });
+  if (above == m_entries.begin()) return above->stages;
+  const auto below = std::prev(above);
+  if (above == m_entries.end()) return below->stages;
+  const std::int64_t down = std::int64_t{code} - below->gain, up = std::int64_t{above->gain} - code;
+  if (down != up) return down < up ? below->stages : above->stages;
+  return below->order > above->order ? below->stages : above->stages;
+}
+
+std::int32_t encode_gain(const gain_search_table& search, std::int32_t code, std::uint8_t* channel) {
+  const gain_stages s = code < first_gain ? gain_switch(code) : search.nearest(code);
   channel[byte_gain_a] = static_cast<std::uint8_t>(1u << s.a);
   channel[byte_gain_b] = static_cast<std::uint8_t>((1u << s.b) | (static_cast<unsigned>(s.d) << 7));
   channel[byte_gain_c] = static_cast<std::uint8_t>(1u << s.c);

@@ -66,12 +66,34 @@ std::optional<std::int32_t> gain_of(const TGainDescriptor& d, const gain_stages&
 // The stage set of a switch code (code below 100): one stage closed, every
 // other stage at index 0.
 gain_stages gain_switch(std::int32_t code);
-// The stage set nearest to a gain (code 100 or more) in search order, the
-// last one searched winning among equal distances.
-gain_stages gain_search(const TGainDescriptor& d, std::int32_t code);
+
+// The gain stage search of one descriptor, made once when the descriptor is
+// loaded. The search runs over a = 0-7, b = 0-6, d = 0-1, c = 0-7 (c
+// innermost), skipping A[a] / B[b] < 0.4, and settles on the combination
+// nearest to the code, the last one searched among equal distances. The
+// table keeps, for every gain the search can reach, the combination it
+// would settle on among those of that gain (the last) and its place in the
+// search order, ascending by gain: the nearest gain is found by bisection,
+// and between two gains at equal distance the later place wins.
+class gain_search_table {
+ public:
+  gain_search_table() = default;  // reaches no gain: every stage at index 0
+  explicit gain_search_table(const TGainDescriptor& d);
+  // The stage set the search gives for a gain (code 100 or more).
+  gain_stages nearest(std::int32_t code) const noexcept;
+  std::size_t size() const noexcept { return m_entries.size(); }
+
+ private:
+  struct entry {
+    std::int32_t gain;
+    int order;
+    gain_stages stages;
+  };
+  std::vector<entry> m_entries;
+};
 
 // Always writes bytes 0 to 2 and returns code.
-std::int32_t encode_gain(const TGainDescriptor& d, std::int32_t code, std::uint8_t* channel);
+std::int32_t encode_gain(const gain_search_table& search, std::int32_t code, std::uint8_t* channel);
 std::int32_t decode_gain(const TGainDescriptor& d, const std::uint8_t* channel);
 
 // Return the nearest listed value; write the register bytes only when asked.

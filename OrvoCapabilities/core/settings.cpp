@@ -42,7 +42,7 @@ std::int32_t setting::encode(std::int32_t code, std::uint8_t* record, bool write
     case coder::none:
       return code;
     case coder::gain:
-      return encode_gain(r.gain, code, record);
+      return encode_gain(r.gain_search, code, record);
     case coder::low_cut:
       return encode_low_cut(r.low_cut, r.values, code, record, write);
     case coder::high_cut:
@@ -63,6 +63,8 @@ std::int32_t setting::encode(std::int32_t code, std::uint8_t* record, bool write
 }
 
 std::int32_t setting::nearest(std::int32_t code) const {
+  // The gain encoder gives back the code it was given: no search for that.
+  if (m_coder == coder::gain) return code;
   std::uint8_t scratch[amplifier_record_size] = {};
   return encode(code, scratch, false);
 }

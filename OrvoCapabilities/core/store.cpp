@@ -131,6 +131,7 @@ bool TRangeCache::load_descriptor(std::uint16_t id, TCapsRegistry& registry) {
     case type_gain:
       if (!registry.ReadGain(id, r->gain)) return false;
       r->values = gain_list(r->gain);
+      r->gain_search = gain_search_table(r->gain);
       break;
     case type_low_cut: {
       if (!registry.ReadLowCut(id, r->low_cut)) return false;

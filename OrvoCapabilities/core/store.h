@@ -71,10 +71,12 @@ class TCapsRegistry {
 void write_defaults(TCapsRegistry& registry, bool setup);
 
 // One loaded descriptor: gain, low-cut and high-cut keep their descriptor
-// and generated value list, lookup lists their name and entries.
+// and generated value list (a gain also its stage search), lookup lists
+// their name and entries.
 struct TRangeRecord {
   std::uint16_t id = 0;
   TGainDescriptor gain;
+  gain_search_table gain_search;
   TLowCutDescriptor low_cut;
   THighCutDescriptor high_cut;
   value_list values;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/encoding.h"
+#include "tests/memory_source.h"
 
 using namespace orvo::caps;
 
@@ -104,6 +105,7 @@ TEST(NearestListed, ExactMatchElseFirstOfEqualDistances) {
 class GainEncoding : public ::testing::Test {
  protected:
   TGainDescriptor d = defaults::gain();
+  gain_search_table search{d};
   channel c;
   void expect_bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
     EXPECT_EQ(c.b[0], b0);
@@ -113,20 +115,20 @@ class GainEncoding : public ::testing::Test {
 };
 
 TEST_F(GainEncoding, Gain200TakesTheLastExactCombinationAndReadsBack) {
-  EXPECT_EQ(encode_gain(d, 200, c.b), 200);
+  EXPECT_EQ(encode_gain(search, 200, c.b), 200);
   expect_bytes(0x01, 0x81, 0x04);  // A = 2, B = 1, C = 1, D = 0.5
   EXPECT_EQ(decode_gain(d, c.b), 200);
 }
 
 TEST_F(GainEncoding, AGainNotListedGetsTheNearestCombination) {
-  EXPECT_EQ(encode_gain(d, 1234, c.b), 1234);
+  EXPECT_EQ(encode_gain(search, 1234, c.b), 1234);
   expect_bytes(0x04, 0x81, 0x10);
   EXPECT_EQ(decode_gain(d, c.b), 1200);
 }
 
 TEST_F(GainEncoding, EveryListedGainReadsBackAsItself) {
   for (std::int32_t g : gain_list(d)) {
-    encode_gain(d, g, c.b);
+    encode_gain(search, g, c.b);
     ASSERT_EQ(decode_gain(d, c.b), g);
   }
 }
@@ -145,17 +147,17 @@ TEST_F(GainEncoding, SwitchCodesCloseOneStage) {
   for (const auto& t : table) {
     SCOPED_TRACE(t.code);
     const auto bit = [&](char stage) { return static_cast<std::uint8_t>(t.stage == stage ? 1u << t.index : 1u); };
-    encode_gain(d, t.code, c.b);
+    encode_gain(search, t.code, c.b);
     expect_bytes(bit('C'), static_cast<std::uint8_t>(t.stage == 'D' ? 0x81 : bit('B')), bit('A'));
   }
-  encode_gain(d, 7, c.b);
+  encode_gain(search, 7, c.b);
   expect_bytes(0x01, 0x02, 0x01);
-  encode_gain(d, 1, c.b);
+  encode_gain(search, 1, c.b);
   expect_bytes(0x01, 0x81, 0x01);
-  encode_gain(d, 2, c.b);
+  encode_gain(search, 2, c.b);
   expect_bytes(0x01, 0x01, 0x01);
   for (std::int32_t code : {0, -5, 23, 99}) {
-    encode_gain(d, code, c.b);
+    encode_gain(search, code, c.b);
     expect_bytes(0x01, 0x01, 0x01);
   }
 }
@@ -187,7 +189,7 @@ TEST_F(GainEncoding, BytesWithoutExactlyOneBitDecodeAsEFail) {
 TEST_F(GainEncoding, SearchSkipsCombinationsBelowTheARatio) {
   // 6667 is exactly A = 1, B = 33.33, C = 1, D = 1, whose A/B is 0.03: the
   // search must settle for an allowed combination.
-  const auto s = gain_search(d, 6667);
+  const auto s = search.nearest(6667);
   EXPECT_GE(static_cast<double>(d.A[static_cast<std::size_t>(s.a)]) / d.B[static_cast<std::size_t>(s.b)], 0.4);
   EXPECT_NE(gain_of(d, s), 6667);
 }
@@ -197,8 +199,63 @@ TEST_F(GainEncoding, SearchReachesGainsOnlyTheListRejects) {
   // 3A/(2BC) below 0.04: not listed, yet written exactly.
   const auto list = gain_list(d);
   EXPECT_FALSE(std::binary_search(list.begin(), list.end(), 4000000));
-  encode_gain(d, 4000000, c.b);
+  encode_gain(search, 4000000, c.b);
   EXPECT_EQ(decode_gain(d, c.b), 4000000);
+}
+
+// The search as the rule states it: every admitted combination in order,
+// the last one winning among equal distances (the products computed once).
+gain_stages plain_search(const TGainDescriptor& d, std::int32_t code) {
+  struct candidate {
+    gain_stages stages;
+    std::int32_t gain;
+  };
+  static thread_local std::vector<candidate> order;
+  static thread_local const TGainDescriptor* of = nullptr;
+  if (of != &d) {
+    order.clear();
+    for (int a = 0; a < 8; ++a)
+      for (int b = 0; b < 7; ++b)
+        for (int dd = 0; dd < 2; ++dd)
+          for (int c = 0; c < 8; ++c) {
+            const gain_stages s{a, b, c, dd};
+            const auto g = gain_of(d, s);
+            if (static_cast<double>(d.A[static_cast<std::size_t>(a)]) / d.B[static_cast<std::size_t>(b)] >= 0.4 && g)
+              order.push_back({s, *g});
+          }
+    of = &d;
+  }
+  gain_stages best;
+  std::int64_t best_distance = std::numeric_limits<std::int64_t>::max();
+  for (const candidate& k : order) {
+    const std::int64_t distance = std::llabs(std::int64_t{code} - k.gain);
+    if (distance <= best_distance) {
+      best_distance = distance;
+      best = k.stages;
+    }
+  }
+  return best;
+}
+
+TEST(GainSearch, TheTableGivesThePlainSearchsCodeAndBytesForEveryGainUpTo200000OfEveryRegisteredDescriptor) {
+  const auto source = test_support::default_source();
+  int descriptors = 0;
+  for (const auto& [id, value] : source.values) {
+    if (type_of(id) != type_gain) continue;
+    ++descriptors;
+    const TGainDescriptor d = *parse_gain(value);
+    const gain_search_table search(d);
+    for (std::int32_t code = 0; code <= 200000; ++code) {
+      channel table, plain;
+      ASSERT_EQ(encode_gain(search, code, table.b), code);
+      const gain_stages s = code < first_gain ? gain_switch(code) : plain_search(d, code);
+      plain.b[byte_gain_a] = static_cast<std::uint8_t>(1u << s.a);
+      plain.b[byte_gain_b] = static_cast<std::uint8_t>((1u << s.b) | (static_cast<unsigned>(s.d) << 7));
+      plain.b[byte_gain_c] = static_cast<std::uint8_t>(1u << s.c);
+      ASSERT_TRUE(std::equal(table.b, table.b + 3, plain.b)) << std::hex << id << std::dec << " gain " << code;
+    }
+  }
+  EXPECT_GE(descriptors, 1);
 }
 
 class LowCut : public ::testing::Test {

@@ -1,9 +1,11 @@
 // Benchmark under wine64 (a program, not a test): what the client does
 // after every change, on 16 amplifiers of registered models: make the
 // state from its marshalled images, build the tree, read every Value of
-// every channel and amplifier, and write AsString. Printed as a ratio to
-// the core's AsString of the same images alone, and as a fraction of one
-// 16 ms frame (target <= 0.5).
+// every channel and amplifier, and write AsString. The images hold legal
+// settings, as users send them; the cycle is printed as a fraction of one
+// 16 ms frame (target <= 0.5), as a ratio to the same cycle on random
+// images (in which almost no gain or filter byte decodes, so no gain is
+// searched) and to the core's AsString of the same images alone.
 //
 //   build/x86_64/wine-run build/x86_64/OrvoImpl/bench/orvoimpl_tree_bench.exe
 //       build/x86_64/OrvoCapabilities/OrvoCapabilities.dll   (one line)
@@ -127,27 +129,35 @@ int main(int argc, char** argv) {
   orvo::registry::key::create(HKEY_LOCAL_MACHINE, L"Software\\Quarnell Limited\\Orvo")
       .write_string(L"Provider", library);
 
-  const TAmplifierMemoryCollection images = SixteenAmplifierImages();
-  TBufferSink marshalled;
+  const TAmplifierMemoryCollection random = SixteenAmplifierImages();
+  ptr<IAmplifierState> blank;
+  TIAmplifierState::make(blank);
+  const TAmplifierMemoryCollection images = LegalImages(blank.get(), random);
+  if (images.Count() != random.Count()) return 1;
+  TBufferSink marshalled, undecodable;
   WriteMarshalStream(images, marshalled);
+  WriteMarshalStream(random, undecodable);
   if (client_cycle(marshalled.Bytes()) == 0) return 1;
 
   ptr<ICapsProvider> provider;
   CreateCapsProvider(provider);
 
-  double tree_ms = 1e300, core_ms = 1e300, caps_ms = 1e300;
+  double tree_ms = 1e300, random_ms = 1e300, core_ms = 1e300, caps_ms = 1e300;
   for (int round = 0; round < 10; ++round) {
     orvo::testing::keep_best(
         tree_ms, [&] { sink = client_cycle(marshalled.Bytes()); }, 20);
+    orvo::testing::keep_best(
+        random_ms, [&] { sink = client_cycle(undecodable.Bytes()); }, 20);
     orvo::testing::keep_best(
         core_ms, [&] { sink = WriteStateString(images).size(); }, 2000);
     orvo::testing::keep_best(
         caps_ms, [&] { sink = capabilities_cycle(provider.get(), images); }, 20);
   }
   std::printf(
-      "16 amplifiers: tree + every Value + AsString %.3f ms, core AsString %.4f ms, ratio %.0f; "
-      "fraction of a 16 ms frame %.3f (target <= 0.5); of it the capabilities library's models %.3f ms\n",
-      tree_ms, core_ms, tree_ms / core_ms, tree_ms / 16.0, caps_ms);
+      "16 amplifiers, legal settings: tree + every Value + AsString %.3f ms, fraction of a 16 ms frame %.3f "
+      "(target <= 0.5); on random images %.3f ms, ratio %.2f; core AsString %.4f ms, ratio %.0f; "
+      "of it the capabilities library's models %.3f ms\n",
+      tree_ms, tree_ms / 16.0, random_ms, tree_ms / random_ms, core_ms, tree_ms / core_ms, caps_ms);
   CoUninitialize();
   return 0;
 }

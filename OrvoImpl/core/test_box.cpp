@@ -39,4 +39,34 @@ std::size_t OutputChannelIndex(std::uint8_t byte) noexcept {
   return 0;
 }
 
+const TTestBoxList* TTestBoxSettings::ListOf(std::size_t byte) noexcept {
+  switch (byte) {
+    case TestBoxOutputChannel:
+      return &output_list;
+    case TestBoxAttenuator:
+      return &attenuator_list;
+    case TestBoxPositiveSignalSelect:
+    case TestBoxNegativeSignalSelect:
+      return &signal_list;
+    default:
+      return nullptr;
+  }
+}
+
+TTestBoxSettings::TTestBoxSettings(const TestBoxRec& record) noexcept {
+  for (std::size_t byte = TestBoxOutputChannel; byte < record.size(); ++byte) {
+    const TTestBoxList* list = ListOf(byte);
+    m_values[byte] = static_cast<std::uint8_t>(!list                          ? record[byte]
+                                               : byte == TestBoxOutputChannel ? OutputChannelIndex(record[byte])
+                                                                              : list->IndexOfCode(record[byte]));
+  }
+}
+
+void TTestBoxSettings::WriteTo(TestBoxRec& record) const noexcept {
+  for (std::size_t byte = TestBoxOutputChannel; byte < record.size(); ++byte) {
+    const TTestBoxList* list = ListOf(byte);
+    record[byte] = list ? list->Codes[m_values[byte]] : m_values[byte];
+  }
+}
+
 }  // namespace orvo::impl

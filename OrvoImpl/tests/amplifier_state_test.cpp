@@ -8,18 +8,23 @@
 #include <oleauto.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 #include "ECOMException.h"
 #include "TICollection.h"
 #include "TIProperty_SimpleString.h"
 #include "com/error.h"
+#include "core/byte_stream.h"
 #include "core/object_id.h"
 #include "registry/registry_key.h"
 #include "state_fixture.h"
 #include "testing/com_test.h"
+#include "testing/stub_stream.h"
 
 namespace orvo::impl::testing {
 namespace {
@@ -63,6 +68,30 @@ ptr<IProperty> ChannelProperty(IAmplifierState* state, int amplifier, int channe
   ptr<IDispatch> node;
   state->getObjectByID(PackObjectID(KindChannel, 0, amplifier, channel), node.put());
   return PropertyNamed(node.get(), name);
+}
+
+// The interface the calling thread's error information names.
+GUID ErrorInterface() {
+  ptr<IErrorInfo> info;
+  GUID iid{};
+  if (GetErrorInfo(0, info.put()) == S_OK) info->GetGUID(&iid);
+  return iid;
+}
+
+// A state made from images by unmarshalling them, so the amplifier IDs stay.
+ptr<IAmplifierState2> MarshalledState(const TAmplifierMemoryCollection& images) {
+  TBufferSink bytes;
+  WriteMarshalStream(images, bytes);
+  ptr<IStream> stream;
+  CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+  stream->Write(bytes.Bytes().data(), static_cast<ULONG>(bytes.Bytes().size()), nullptr);
+  LARGE_INTEGER start{};
+  stream->Seek(start, STREAM_SEEK_SET, nullptr);
+  ptr<IMarshal> blank;
+  EXPECT_EQ(com::create_instance(CLSID_AmplifierState, blank, CLSCTX_INPROC_SERVER), S_OK);
+  ptr<IAmplifierState2> state;
+  EXPECT_EQ(blank->UnmarshalInterface(stream.get(), IID_IAmplifierState2, state.put_void()), S_OK);
+  return state;
 }
 
 class AmplifierStateTest : public ::testing::Test {
@@ -122,6 +151,8 @@ TEST_F(AmplifierStateTest, ObjectsAreFoundByTheirIds) {
   EXPECT_EQ(state->getObjectByID(0x7F7F7F7F, none.put()), E_FAIL);
   EXPECT_FALSE(none);
   EXPECT_EQ(ErrorInfo(), L"Orvo Amplifier object does not exist.|OrvoImpl [getObjectByID]");
+  EXPECT_EQ(state->getObjectByID(0x7F7F7F7F, none.put()), E_FAIL);
+  EXPECT_EQ(ErrorInterface(), IID_IAmplifierState);
 }
 
 TEST_F(AmplifierStateTest, NodesAreNamedByPositionAndSerialNumber) {
@@ -153,6 +184,8 @@ TEST_F(AmplifierStateTest, ItemFindsNamesTrimmedAndCaseBlindAndAMissGivesSFalseW
   EXPECT_EQ(items->get_Item(index, none.put()), S_FALSE);
   EXPECT_FALSE(none);
   EXPECT_EQ(ErrorInfo(), L"Can not get object -> index not correct|OrvoImpl [Get_Item]");
+  EXPECT_EQ(items->get_Item(index, none.put()), S_FALSE);
+  EXPECT_EQ(ErrorInterface(), IID_ICollection);
   EXPECT_EQ(items->get_Item(index, nullptr), E_POINTER);
 }
 
@@ -266,6 +299,10 @@ TEST_F(AmplifierStateTest, ReadOnlyPropertiesRefuseEveryValueWithTheirOwnText) {
   VARIANT empty;
   VariantInit(&empty);
   EXPECT_EQ(deblock->put_Value(empty), E_FAIL);
+  EXPECT_EQ(ErrorInfo(), L"Property readonly|OrvoImpl [Set_Value]");
+  VARIANT unknown_type;
+  V_VT(&unknown_type) = 0x7F;  // no Variant type: it does not convert
+  EXPECT_EQ(deblock->put_Value(unknown_type), E_FAIL);
   EXPECT_EQ(ErrorInfo(), L"Property readonly|OrvoImpl [Set_Value]");
 
   ptr<IProperty> name = ChannelProperty(state.get(), 0, 0, L"Channel Name");
@@ -439,11 +476,32 @@ TEST_F(AmplifierStateTest, TheTestBoxIsANinthChannelOfFixedListsAndChannelSets) 
   EXPECT_EQ(PutValue(PropertyNamed(box.get(), L"Group").get(), L"3"), S_OK);
   ASSERT_EQ(PutValue(PropertyNamed(box.get(), L"Neg IP Sel").get(), L" 2, 8 ,x,9,"), S_OK);
   ASSERT_EQ(PutValue(PropertyNamed(box.get(), L" pos sig sel").get(), L"gnd"), S_OK);
-  // The second amplifier's test box, unchanged, does not undo the change.
   const TestBoxRec written = ImagesOf(AsString(boxed.get())).TestBox();
   EXPECT_EQ(written[6], 0x82);
   EXPECT_EQ(written[3], 0x80);
-  EXPECT_EQ(written[1], 0x0C);
+  EXPECT_EQ(written[1], 0x04);  // "CH 3", read from 0x0C, written as its code
+}
+
+TEST_F(AmplifierStateTest, EveryAmplifierShowsTheOneTestBoxAndTheLastPutWins) {
+  auto images = TwoAmplifiers();
+  images.TestBox() = {1, 0x0C, 0x04, 0x08, 0x05, 0x33, 0x00};
+  ptr<IAmplifierState2> boxed = MakeState(images);
+  const auto box = [&](int amplifier) {
+    return Node<IDispatch>(boxed.get(), PackObjectID(KindAmplifierProperty, 8, amplifier, 8));
+  };
+  ASSERT_EQ(PutValue(PropertyNamed(box(1).get(), L"Attenuator").get(), L"X0.1"), S_OK);
+  EXPECT_EQ(ValueOf(PropertyNamed(box(0).get(), L"Attenuator").get()), L"X0.1");
+  ASSERT_EQ(PutValue(PropertyNamed(box(0).get(), L"Attenuator").get(), L"X1"), S_OK);
+  VARIANT empty;
+  VariantInit(&empty);
+  EXPECT_EQ(PropertyNamed(box(1).get(), L"Pos IP Sel")->put_Value(empty), S_OK);
+  EXPECT_EQ(PropertyNamed(box(1).get(), L"Output Channel")->put_Value(empty), S_OK);
+  EXPECT_EQ(ValueOf(PropertyNamed(box(0).get(), L"Pos IP Sel").get()), L"1,3");
+  const TestBoxRec written = ImagesOf(AsString(boxed.get())).TestBox();
+  EXPECT_EQ(written[2], 0x01);  // "X1"
+  EXPECT_EQ(written[1], 0x04);
+  EXPECT_EQ(written[4], 0x05);
+  EXPECT_EQ(ValueOf(PropertyNamed(box(1).get(), L"Attenuator").get()), L"X1");
 }
 
 // --- errors at the boundary ---------------------------------------------------
@@ -607,6 +665,116 @@ TEST(AmplifierStatePersistence, StatesSavedOneAfterAnotherLoadBackInOrder) {
   EXPECT_EQ(AsString(a.as<IAmplifierState>().get()), AsString(first.get()));
   EXPECT_EQ(AsString(b.as<IAmplifierState>().get()), AsString(second.get()));
   EXPECT_EQ(a->IsDirty(), S_FALSE);
+}
+
+// A stream whose Read claims more bytes than it was asked for.
+class TClaimingStream : public orvo::testing::stub_stream<TClaimingStream> {
+ public:
+  STDMETHODIMP Read(void*, ULONG, ULONG* read) override {
+    if (read) *read = 0x7FFFFFF0;
+    return S_OK;
+  }
+  STDMETHODIMP Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER* position) override {
+    if (position) position->QuadPart = 0;
+    return S_OK;
+  }
+};
+
+TEST(AmplifierStatePersistence, AStreamThatClaimsMoreThanItWasAskedForIsAReadFault) {
+  ptr<IStream> stream;
+  ASSERT_EQ(TClaimingStream::make(stream), S_OK);
+  EXPECT_EQ(NewPersist()->Load(stream.get()), E_FAIL);
+}
+
+// --- many threads of the multithreaded apartment ---------------------------------
+
+// Runs body(thread) on `threads` threads of the multithreaded apartment,
+// started together.
+template <class F>
+void OnThreads(int threads, F body) {
+  std::atomic<int> ready{0};
+  std::vector<std::thread> running;
+  for (int t = 0; t < threads; ++t)
+    running.emplace_back([&, t] {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      ++ready;
+      while (ready.load() < threads) std::this_thread::yield();
+      body(t);
+      CoUninitialize();
+    });
+  for (std::thread& thread : running) thread.join();
+}
+
+LONG AmplifierCount(IAmplifierState* state) {
+  ptr<ICollection> amplifiers;
+  LONG count = -1;
+  if (SUCCEEDED(state->get_Amplifiers(amplifiers.put()))) amplifiers->get_Count(&count);
+  return count;
+}
+
+TEST(AmplifierStateThreads, ThreadsAskingAFreshlyLoadedStateForItsAmplifiersAllSeeThemAll) {
+  const std::wstring text = StateString(ZeroImages(12));
+  for (int threads : {16, 2})
+    for (int round = 0; round < 200; ++round) {
+      ptr<IPersistStreamInit> persist = NewPersist();
+      ASSERT_EQ(persist->Load(StreamOf(text, true).get()), S_OK);
+      ptr<IAmplifierState> state = persist.as<IAmplifierState>();
+      std::vector<LONG> counts(static_cast<std::size_t>(threads));
+      OnThreads(threads, [&](int t) { counts[static_cast<std::size_t>(t)] = AmplifierCount(state.get()); });
+      ASSERT_EQ(counts, std::vector<LONG>(counts.size(), 12)) << threads << " threads, round " << round;
+    }
+}
+
+TEST(AmplifierStateThreads, OneThreadLoadsWhileFifteenRead) {
+  // A text that reads back as itself.
+  const std::wstring text = AsString(MakeState(ZeroImages(12)).get());
+  for (int round = 0; round < 10; ++round) {
+    ptr<IPersistStreamInit> persist = NewPersist();
+    ASSERT_EQ(persist->Load(StreamOf(text, true).get()), S_OK);
+    ptr<IAmplifierState> state = persist.as<IAmplifierState>();
+    std::atomic<bool> loading{true};
+    std::atomic<int> wrong{0};
+    OnThreads(16, [&](int t) {
+      if (t == 0) {
+        for (int load = 0; load < 20; ++load) persist->Load(StreamOf(text, true).get());
+        loading = false;
+        return;
+      }
+      while (loading) {
+        BSTR written = nullptr;
+        if (AmplifierCount(state.get()) != 12 || FAILED(state->get_AsString(&written)) || written != text) ++wrong;
+        SysFreeString(written);
+      }
+    });
+    ASSERT_EQ(wrong.load(), 0) << "round " << round;
+  }
+}
+
+// --- more than 256 amplifiers ---------------------------------------------------
+
+TEST(AmplifierStateIds, APutOnThe257thAmplifierLinksThroughItsOwnChannelsGroup) {
+  // Every amplifier of model 0; amplifier 0's channels 0 and 1 in group 5,
+  // amplifier 256's channel 0 (whose IDs repeat amplifier 0's) in group 0.
+  TAmplifierMemoryCollection images;
+  for (int i = 0; i < 257; ++i) images.Add(0xFF, 0, TMemory());
+  images.Item(0).Data()[0 * TMemory::ChannelRecordSize + 7] = 5;
+  images.Item(0).Data()[1 * TMemory::ChannelRecordSize + 7] = 5;
+  ptr<IAmplifierState2> state = MarshalledState(images);
+  ptr<ICollection> amplifiers;
+  ASSERT_EQ(state->get_Amplifiers(amplifiers.put()), S_OK);
+  VARIANT index;
+  V_VT(&index) = VT_I4;
+  V_I4(&index) = 256;
+  ptr<IDispatch> last;
+  ASSERT_EQ(amplifiers->get_Item(index, last.put()), S_OK);
+  ptr<ICollection> channels;
+  ASSERT_EQ(last.as<IAmplifier>()->get_Channels(channels.put()), S_OK);
+  V_I4(&index) = 0;
+  ptr<IDispatch> channel;
+  ASSERT_EQ(channels->get_Item(index, channel.put()), S_OK);
+  const std::wstring before = ValueOf(ChannelProperty(state.get(), 0, 1, L"Gain").get());
+  ASSERT_EQ(PutValue(PropertyNamed(channel.get(), L"Gain").get(), before == L"1200" ? L"2400" : L"1200"), S_OK);
+  EXPECT_EQ(ValueOf(ChannelProperty(state.get(), 0, 1, L"Gain").get()), before);
 }
 
 // --- by value into another apartment and another process ----------------------

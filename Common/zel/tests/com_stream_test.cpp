@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "com/object.h"
+#include "testing/stub_stream.h"
 #include "zel/com_stream.h"
 #include "zel_test_support.h"
 
@@ -76,7 +77,7 @@ TEST(ComOutputStream, SeeksCountFromTheBasePositionAndNotBeforeIt) {
 }
 
 // A stream whose writes fail, or write less than asked.
-class broken_stream : public orvo::com::object<broken_stream, IStream> {
+class broken_stream : public orvo::testing::stub_stream<broken_stream> {
  public:
   explicit broken_stream(bool short_write) : m_short(short_write) {}
   STDMETHODIMP Write(const void*, ULONG count, ULONG* written) override {
@@ -88,15 +89,6 @@ class broken_stream : public orvo::com::object<broken_stream, IStream> {
     if (now) now->QuadPart = 0;
     return S_OK;
   }
-  STDMETHODIMP Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-  STDMETHODIMP CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  STDMETHODIMP Commit(DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP Revert() override { return E_NOTIMPL; }
-  STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP Clone(IStream**) override { return E_NOTIMPL; }
 
  private:
   bool m_short;
