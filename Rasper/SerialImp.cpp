@@ -17,6 +17,8 @@ constexpr DWORD kStartWait = 8000;
 // How long a thread of an engine that is going may take to end.
 constexpr DWORD kStopWait = 5000;
 constexpr DWORD kIdleWait = 30000;
+// How long the conversation thread holds a client whose conversation ended.
+constexpr DWORD kFinishedHold = 2000;
 constexpr DWORD kRtsQuiet = 2000;
 // A wait of the writer or the conversation thread that fails is not retried
 // sooner than this.
@@ -434,7 +436,19 @@ void CSerialImp::EndConversation(end_reason reason, int line, bool invalid_packe
   }
   ptr<ICommClient> client = std::move(m_current);
   m_conversation.end();
-  if (client) client->OnConversationTerminated(r);
+  if (!client) return;
+  client->OnConversationTerminated(r);
+  try {
+    m_finished.push_back({std::move(client), GetTickCount64()});
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void CSerialImp::DropFinished(ULONGLONG now) noexcept {
+  auto kept = m_finished.begin();
+  for (auto& f : m_finished)
+    if (now - f.at < kFinishedHold) *kept++ = std::move(f);
+  m_finished.erase(kept, m_finished.end());
 }
 
 void CSerialImp::StartConversation(ptr<ICommClient> client, BYTE address) noexcept {
@@ -540,8 +554,9 @@ DWORD CSerialImp::RunDelegator() noexcept {
       const ULONGLONG waited = GetTickCount64() - waiting_since;
       r = waited >= timeout ? ZEL::TWaitList::TimedOut : busy.Wait(static_cast<DWORD>(timeout - waited));
     } else {
-      r = idle.Wait(kIdleWait);
+      r = idle.Wait(m_finished.empty() ? kIdleWait : kFinishedHold);
     }
+    DropFinished(GetTickCount64());
     if (in_conversation && r == 3) continue;  // the time-out changed
     switch (r) {
       case 0:
@@ -571,5 +586,6 @@ DWORD CSerialImp::RunDelegator() noexcept {
   // Whoever is still in a conversation hears no more of it; the queued
   // requests and packets go with the engine.
   m_current.reset();
+  m_finished.clear();
   return 0;
 }

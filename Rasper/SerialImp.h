@@ -192,6 +192,16 @@ class CSerialImp : private CReaderThread, private CWriterThread, private CDelega
   // Conversation thread only.
   rasper::conversation m_conversation;
   orvo::com::ptr<ICommClient> m_current;
+  // Clients whose conversation ended in the last moments, held a while so
+  // that a client asking again at once finds its proxy here still alive:
+  // Wine's COM remoting crashes when a callback object is unmarshalled
+  // again while its last proxy is being released.
+  struct CFinished {
+    orvo::com::ptr<ICommClient> client;
+    ULONGLONG at;
+  };
+  std::vector<CFinished> m_finished;
+  void DropFinished(ULONGLONG now) noexcept;
 
   std::atomic<LONG> m_timeout{10000};
   ZEL::TEventSemaphore m_timeout_changed{false};

@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -248,6 +250,45 @@ TEST_F(PelmLine, AControllerGivesItsAddressRangeAWorkingCrcGeneratorAndRefusesBa
   EXPECT_EQ(std::make_pair(r0, r1), std::make_pair(l0, l1));
 }
 
+// A client program that opens its next exchange on the same callback the
+// moment the last one has ended, one status request each.
+class rearming_callback : public orvo::com::object<rearming_callback, IPelmMasterCallback> {
+ public:
+  HANDLE ended = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  std::atomic<long> completed{0};
+  ~rearming_callback() override { CloseHandle(ended); }
+  STDMETHODIMP OnOpen(IPelmMasterController* controller) override { return controller->RequestStatus(0x20); }
+  STDMETHODIMP OnStatus(BYTE, BYTE) override { return S_OK; }
+  STDMETHODIMP Reserved3() override { return S_OK; }
+  STDMETHODIMP Reserved4() override { return S_OK; }
+  STDMETHODIMP OnEnd(LONG reason) override {
+    if (reason == 0) ++completed;
+    SetEvent(ended);
+    return S_OK;
+  }
+  STDMETHODIMP Reserved6() override { return S_OK; }
+  STDMETHODIMP Reserved7() override { return S_OK; }
+  STDMETHODIMP OnIdentity(BYTE, BYTE) override { return S_OK; }
+  STDMETHODIMP OnBlock(BYTE, BYTE, BYTE, BYTE, BYTE, BYTE*) override { return S_OK; }
+};
+
+// PELM_REARM_EXCHANGES sets a longer run (see the README).
+TEST_F(PelmLine, ExchangesOpenedOnTheSameCallbackTheMomentTheLastEndedAllComplete) {
+  const char* asked = std::getenv("PELM_REARM_EXCHANGES");
+  const long n = asked ? std::atol(asked) : 100;
+  g_device->command("script 204 0102");
+  ptr<IPelmMasterCallback> callback;
+  ASSERT_EQ(rearming_callback::make(callback), S_OK);
+  auto* c = static_cast<rearming_callback*>(callback.get());
+  long ended = 0;
+  for (; ended < n; ++ended) {
+    ASSERT_EQ(device->CreateMasterController(callback.get()), S_OK);
+    if (WaitForSingleObject(c->ended, 30000) != WAIT_OBJECT_0) break;
+  }
+  EXPECT_EQ(ended, n);
+  EXPECT_EQ(c->completed.load(), n);
+}
+
 // ------------------------------------------------------------ slaves
 
 TEST_F(PelmLine, DevicePacketsToAddress16GoToTheSlaveTheirFirstByteNames) {
@@ -336,6 +377,8 @@ class reattaching_sink : public orvo::com::object<reattaching_sink, _ICommServer
   ptr<IPelm> again;
 };
 
+DWORD WINAPI close_device(void* device) { return static_cast<DWORD>(static_cast<IPelm*>(device)->Close()); }
+
 TEST_F(PelmLine, ASinkMakingTheDeviceObjectAgainInsideTheEventOfItsCloseDoesNotStallTheClose) {
   ptr<_ICommServerEventMethods> sink;
   ASSERT_EQ(reattaching_sink::make(sink), S_OK);
@@ -346,9 +389,7 @@ TEST_F(PelmLine, ASinkMakingTheDeviceObjectAgainInsideTheEventOfItsCloseDoesNotS
   ASSERT_EQ(point->Advise(sink.get(), &cookie), S_OK);
   // Closed on a thread of its own, so that a deadlock in the line server
   // shows as a failure rather than a hung run.
-  HANDLE closer = CreateThread(
-      nullptr, 0, [](void* d) -> DWORD { return static_cast<DWORD>(static_cast<IPelm*>(d)->Close()); }, device.get(), 0,
-      nullptr);
+  HANDLE closer = CreateThread(nullptr, 0, close_device, device.get(), 0, nullptr);
   ASSERT_NE(closer, nullptr);
   ASSERT_EQ(WaitForSingleObject(closer, 30000), WAIT_OBJECT_0);
   CloseHandle(closer);

@@ -82,6 +82,14 @@ VARIANT long_arg(LONG value) {
   return v;
 }
 
+VARIANT text_arg(const wchar_t* text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(text);
+  return v;
+}
+
 namespace {
 // A line test that stops making progress ends itself before the test
 // runner's time-out, so its output (kept until the process ends) is seen

@@ -162,10 +162,7 @@ TEST_F(RasperLine, WithoutACrcGeneratorPacketsGoBareAndCountFromFourBytes) {
   EXPECT_EQ(converse(client.get(), 16), 0);
   EXPECT_EQ(client->payloads(), (std::vector<bytes>{{0x0A, 0x0B}}));
   EXPECT_EQ(g_device->log().front().size(), std::string("rx:xx1006").size());
-  VARIANT progid;
-  VariantInit(&progid);
-  progid.vt = VT_BSTR;
-  progid.bstrVal = SysAllocString(L"Quarnell.CRCGenerator16");
+  VARIANT progid = text_arg(L"Quarnell.CRCGenerator16");
   EXPECT_EQ(g_port->put_CRCGenerator(progid), S_OK);
   VariantClear(&progid);
 }
@@ -275,10 +272,7 @@ TEST_F(RasperLine, ADecoderTakenOffThePortHandsItNoMorePackets) {
   ASSERT_EQ(old.vt, VT_UNKNOWN);
   auto old_decoder = ptr<IUnknown>(old.punkVal).as<IPacketDecoder>();
   ASSERT_TRUE(old_decoder);
-  VARIANT progid;
-  VariantInit(&progid);
-  progid.vt = VT_BSTR;
-  progid.bstrVal = SysAllocString(L"Quarnell.StdDecoder");
+  VARIANT progid = text_arg(L"Quarnell.StdDecoder");
   EXPECT_EQ(g_port->put_Decoder(progid), S_OK);
   VariantClear(&progid);
   ptr<IPacketDecoderCallback> callback;

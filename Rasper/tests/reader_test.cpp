@@ -63,6 +63,11 @@ class aborting_driver : public CPortIo {
   std::vector<std::pair<char, double>> m_calls;
 };
 
+DWORD WINAPI run_reader(void* reader) {
+  static_cast<CLineReader*>(reader)->Run(true);
+  return 0;
+}
+
 struct owner : CLineReader::Owner {
   void Deliver(const BYTE*, DWORD) noexcept override {}
   void ResetDecoder() noexcept override { ++decoder_resets; }
@@ -79,8 +84,7 @@ TEST(RasperReader, AnAbortedReadClearsTheLineErrorAndIsRetriedNoSoonerThan50msLa
     owner o;
     ZEL::TEventSemaphore stop(true);
     CLineReader reader(driver, INVALID_HANDLE_VALUE, stop.Handle(), o);
-    HANDLE thread = CreateThread(
-        nullptr, 0, [](void* r) -> DWORD { return static_cast<CLineReader*>(r)->Run(true), 0; }, &reader, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, run_reader, &reader, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     Sleep(600);
     stop.Set();
