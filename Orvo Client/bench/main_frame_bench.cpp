@@ -193,7 +193,8 @@ int run() {
   CMainFrame frame;
   frame.CreateEx();
   const DWORD start = ::GetTickCount();
-  while (!frame.IsWindowVisible() && ::GetTickCount() - start < 5000) {
+  // Shown, and holding the state the server sends once connected.
+  while ((!frame.IsWindowVisible() || !frame.held_state()) && ::GetTickCount() - start < 5000) {
     pump();
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }

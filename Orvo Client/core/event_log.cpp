@@ -158,7 +158,6 @@ std::u16string event_log::copy_text(const time_formatter& time_text) const {
     out += code_text(r.code);
     out += u"\r\n";
   }
-  out += u'\0';
   return out;
 }
 

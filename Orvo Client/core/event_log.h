@@ -99,7 +99,7 @@ class event_log {
   // is shown, else "Messages hidden by filter settings: N.".
   std::u16string status_line_2(const status_texts& texts = {}) const;
   // The shown records, one line each (time, text, level name, code, joined
-  // by ", ", ended by "\r\n"), then a NUL character.
+  // by ", ", ended by "\r\n").
   std::u16string copy_text(const time_formatter& time_text) const;
 
  private:

@@ -12,29 +12,34 @@ namespace {
 
 bool is_blank(char16_t c) { return std::iswspace(static_cast<std::wint_t>(c)) != 0; }
 
-change_result result(change_result::status_type status, bool unwritten_user = false) {
+change_result result(change_result::status_type status, bool unwritten_user = false, bool unread = false) {
   change_result r;
   r.status = status;
   r.unwritten_user = unwritten_user;
+  r.unread = unread;
   return r;
 }
 
 // Applies `change` to one library and writes it. When the write fails (or
 // throws) the library gets its earlier content back.
-template <class Change>
-bool change_and_write(protocol_libraries& libraries, bool user, Change&& change) {
+library_write change_and_write(protocol_libraries& libraries, bool user, const library_change& change) {
   protocols& library = libraries.library(user);
   protocols before = library;
   change(library);
-  const std::function<bool()>& writer = user ? libraries.m_write_user : libraries.m_write_common;
+  const library_writer& writer = user ? libraries.m_write_user : libraries.m_write_common;
+  library_write written = library_write::written;
   try {
-    if (!writer || writer()) return true;
+    if (writer) written = writer(change);
   } catch (...) {
     library = std::move(before);
     throw;
   }
-  library = std::move(before);
-  return false;
+  if (written != library_write::written) library = std::move(before);
+  return written;
+}
+
+change_result unwritten(library_write written, bool user) {
+  return result(change_result::not_written, user, written == library_write::not_read);
 }
 
 void relocated(protocol_libraries& libraries, bool from_user, const wide_string& from_name,
@@ -71,8 +76,9 @@ change_result copy_protocol(protocol_libraries& libraries, bool user, const wide
   if (found == library.m_protocols.end()) return result(change_result::refused);
   const protocol record = found->second;
   const wide_string copy_name = make_copy_name(library, name);
-  if (!change_and_write(libraries, user, [&](protocols& l) { l.m_protocols.emplace(copy_name, record); }))
-    return result(change_result::not_written, user);
+  const library_write written =
+      change_and_write(libraries, user, [&](protocols& l) { return l.m_protocols.emplace(copy_name, record).second; });
+  if (written != library_write::written) return unwritten(written, user);
   libraries.m_changed();
   return result(change_result::done);
 }
@@ -86,11 +92,14 @@ change_result move_protocol(protocol_libraries& libraries, const wide_string& na
   const protocols& target = libraries.library(to_user);
   const wide_string target_name = target.contains(name) ? make_copy_name(target, name) : name;
   // The target holds the protocol on disk before the source lets it go.
-  if (!change_and_write(libraries, to_user, [&](protocols& l) { l.m_protocols.emplace(target_name, record); }))
-    return result(change_result::not_written, to_user);
-  if (!change_and_write(libraries, from_user, [&](protocols& l) { l.m_protocols.erase(name); })) {
+  library_write written = change_and_write(
+      libraries, to_user, [&](protocols& l) { return l.m_protocols.emplace(target_name, record).second; });
+  if (written != library_write::written) return unwritten(written, to_user);
+  // A protocol already gone from the source is where the move takes it.
+  written = change_and_write(libraries, from_user, [&](protocols& l) { return l.m_protocols.erase(name), true; });
+  if (written != library_write::written) {
     libraries.m_changed();  // the target gained a copy
-    return result(change_result::not_written, from_user);
+    return unwritten(written, from_user);
   }
   relocated(libraries, from_user, name, protocol_place{to_user, target_name});
   libraries.m_changed();
@@ -104,12 +113,14 @@ change_result rename_protocol(protocol_libraries& libraries, bool user, const wi
   const protocols& library = libraries.library(user);
   const auto found = library.m_protocols.find(old_name);
   if (found == library.m_protocols.end() || library.contains(trimmed)) return result(change_result::refused);
-  if (!change_and_write(libraries, user, [&](protocols& l) {
-        auto node = l.m_protocols.extract(old_name);
-        node.key() = trimmed;
-        l.m_protocols.insert(std::move(node));
-      }))
-    return result(change_result::not_written, user);
+  const library_write written = change_and_write(libraries, user, [&](protocols& l) {
+    if (!l.contains(old_name) || l.contains(trimmed)) return false;
+    auto node = l.m_protocols.extract(old_name);
+    node.key() = trimmed;
+    l.m_protocols.insert(std::move(node));
+    return true;
+  });
+  if (written != library_write::written) return unwritten(written, user);
   relocated(libraries, user, old_name, protocol_place{user, trimmed});
   libraries.m_changed();
   return result(change_result::done);
@@ -117,8 +128,9 @@ change_result rename_protocol(protocol_libraries& libraries, bool user, const wi
 
 change_result delete_protocol(protocol_libraries& libraries, bool user, const wide_string& name) {
   if (!libraries.library(user).contains(name)) return result(change_result::refused);
-  if (!change_and_write(libraries, user, [&](protocols& l) { l.m_protocols.erase(name); }))
-    return result(change_result::not_written, user);
+  const library_write written =
+      change_and_write(libraries, user, [&](protocols& l) { return l.m_protocols.erase(name), true; });
+  if (written != library_write::written) return unwritten(written, user);
   relocated(libraries, user, name, std::nullopt);
   libraries.m_changed();
   return result(change_result::done);
@@ -127,8 +139,13 @@ change_result delete_protocol(protocol_libraries& libraries, bool user, const wi
 change_result set_protocol_comment(protocol_libraries& libraries, bool user, const wide_string& name,
                                    const wide_string& comment) {
   if (!libraries.library(user).contains(name)) return result(change_result::refused);
-  if (!change_and_write(libraries, user, [&](protocols& l) { l.m_protocols.at(name).set_comment(comment); }))
-    return result(change_result::not_written, user);
+  const library_write written = change_and_write(libraries, user, [&](protocols& l) {
+    const auto found = l.m_protocols.find(name);
+    if (found == l.m_protocols.end()) return false;
+    found->second.set_comment(comment);
+    return true;
+  });
+  if (written != library_write::written) return unwritten(written, user);
   libraries.m_changed();
   return result(change_result::done);
 }
@@ -137,8 +154,11 @@ change_result store_protocol(protocol_libraries& libraries, bool user, const wid
                              const protocol& working) {
   const wide_string trimmed = trim_protocol_name(name);
   if (trimmed.empty()) return result(change_result::refused);
-  if (!change_and_write(libraries, user, [&](protocols& l) { l[trimmed].replace_keeping_comment(working); }))
-    return result(change_result::not_written, user);
+  const library_write written = change_and_write(libraries, user, [&](protocols& l) {
+    l[trimmed].replace_keeping_comment(working);
+    return true;
+  });
+  if (written != library_write::written) return unwritten(written, user);
   libraries.m_changed();
   return result(change_result::done);
 }

@@ -30,6 +30,7 @@ struct change_result {
   };
   status_type status = refused;
   bool unwritten_user = false;  // not_written: the library that is as before
+  bool unread = false;          // not_written: its file is there but could not be read
 
   explicit operator bool() const { return status == done; }
 };

@@ -1,6 +1,7 @@
 #include "record_archive.h"
 
 #include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_archive_exception.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -163,6 +164,41 @@ bool root_end_follows(const std::string& text, std::streamoff at) {
   return i != std::string::npos && text[i] == '>';
 }
 
+// True when the root element's version attribute is newer than what this
+// reader knows. The archive library holds the version in 16 bits and stops
+// the program on a larger one, so the reader looks first: at the element
+// the library reads as the root (the text up to the third '>': declaration,
+// document type, root tag), at the attribute "version" there.
+bool root_version_is_newer(const std::string& text) {
+  std::size_t begin = 0;
+  for (int i = 0; i < 2; ++i) {
+    begin = text.find('>', begin);
+    if (begin == std::string::npos) return false;
+    ++begin;
+  }
+  const std::size_t end = text.find('>', begin);
+  const std::string root = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  for (std::size_t at = root.find("version"); at != std::string::npos; at = root.find("version", at + 1)) {
+    if (at == 0 || !is_space(root[at - 1])) continue;
+    std::size_t i = at + 7;
+    while (i < root.size() && is_space(root[i])) ++i;
+    if (i >= root.size() || root[i] != '=') continue;
+    ++i;
+    while (i < root.size() && is_space(root[i])) ++i;
+    if (i >= root.size() || root[i] != '"') continue;
+    ++i;
+    while (i < root.size() && root[i] == '0') ++i;
+    std::size_t digits = 0;
+    std::uint64_t value = 0;
+    for (; i + digits < root.size() && root[i + digits] >= '0' && root[i + digits] <= '9'; ++digits) {
+      if (digits < 10) value = value * 10 + std::uint64_t(root[i + digits] - '0');
+    }
+    return digits >= 10 || value > archive_version;
+  }
+  return false;
+}
+
 // What the reader in progress needs besides the archive: the input left
 // (counts and sizes are checked against it before anything is allocated)
 // and the decoder of non-UTF-8 texts.
@@ -170,12 +206,20 @@ struct read_context {
   std::istream* in = nullptr;
   std::streamoff size = 0;
   ansi_decoder decode = nullptr;
+  bool newer_record = false;  // a record of a newer class version was read
 };
-thread_local const read_context* t_reading = nullptr;
+thread_local read_context* t_reading = nullptr;
+
+// A record of a class version newer than this program's: read as the
+// current layout, and noted.
+template <class Archive>
+void note_class_version(unsigned version, unsigned current) {
+  if (Archive::is_loading::value && version > current) t_reading->newer_record = true;
+}
 
 std::uint64_t input_left() {
   const std::streamoff at = t_reading->in->tellg();
-  if (at < 0 || at > t_reading->size) throw archive_error("archive stream failed");
+  if (at < 0 || at > t_reading->size) throw archive_error("it cannot be read to its end");
   return static_cast<std::uint64_t>(t_reading->size - at);
 }
 
@@ -184,7 +228,7 @@ std::uint64_t load_count(xml_iarchive& ar) {
   boost::serialization::collection_size_type count(0);
   ar >> nvp("count", count);
   const std::uint64_t n = count;
-  if (n > input_left()) throw archive_error("element count exceeds the archive");
+  if (n > input_left()) throw archive_error("a count in it is larger than the file");
   if (boost::archive::library_version_type(3) < ar.get_library_version()) {
     boost::serialization::item_version_type item_version(0);
     ar >> nvp("item_version", item_version);
@@ -285,7 +329,7 @@ void serialize(xml_iarchive& ar, bstr& s, unsigned) {
   ar >> nvp("size", size);
   // Base64 takes four characters for three bytes: at least as much input
   // as the string has bytes.
-  if (std::uint64_t(size) * 2 > input_left()) throw archive_error("string size exceeds the archive");
+  if (std::uint64_t(size) * 2 > input_left()) throw archive_error("a text size in it is larger than the file");
   std::string bytes(std::size_t(size) * 2, '\0');
   if (size != 0) ar.load_binary(&bytes[0], bytes.size());
   wide_string text(size, u'\0');
@@ -294,7 +338,7 @@ void serialize(xml_iarchive& ar, bstr& s, unsigned) {
                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
   for (char16_t c : text) {
     if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-      throw archive_error("stored string holds a control character");
+      throw archive_error("a text in it holds a control character");
   }
   *s.text = std::move(text);
 }
@@ -328,7 +372,7 @@ void serialize(xml_iarchive& ar, time_of_day& t, unsigned version) {
   ar >> nvp("is_special", is_special);
   // A stamp's time of day lies within its day; anything else (a special
   // duration included) is not a stored time stamp.
-  if (is_special) throw archive_error("time of day is a special value");
+  if (is_special) throw archive_error("a time stamp in it is not a time of day");
   std::int64_t h = 0, m = 0, s = 0, fs = 0;
   if (version == 0)
     load_time_fields<std::int32_t>(ar, h, m, s);
@@ -337,7 +381,7 @@ void serialize(xml_iarchive& ar, time_of_day& t, unsigned version) {
   ar >> nvp("time_duration_fractional_seconds", fs);
   const std::int64_t ticks_per_second = boost::posix_time::time_duration::ticks_per_second();
   if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59 || fs < 0 || fs >= ticks_per_second)
-    throw archive_error("time of day out of range");
+    throw archive_error("a time stamp in it is out of range");
   *t.duration = boost::posix_time::time_duration(h, m, s, fs);
 }
 
@@ -354,7 +398,7 @@ void serialize(xml_iarchive& ar, date_value& d, unsigned) {
   } catch (const boost::bad_lexical_cast&) {
     // Not digits: one of the special values' names ("not-a-date-time").
     const boost::gregorian::special_values special = boost::gregorian::special_value_from_string(text);
-    if (special == boost::gregorian::not_special) throw archive_error("date is neither a date nor special");
+    if (special == boost::gregorian::not_special) throw archive_error("a date in it is not a date");
     *d.date = boost::gregorian::date(special);
   }
 }
@@ -468,7 +512,8 @@ void serialize(Archive& ar, rename_item& item, unsigned) {
 // The records themselves.
 
 template <class Archive>
-void serialize(Archive& ar, protocols& library, unsigned) {
+void serialize(Archive& ar, protocols& library, unsigned version) {
+  note_class_version<Archive>(version, 0);
   if (Archive::is_loading::value) library.m_protocols.clear();
   wrapped<stored::protocol_map>(ar, "m_protocols", library.m_protocols);
 }
@@ -480,6 +525,7 @@ void serialize(Archive& ar, property_map& map, unsigned) {
 
 template <class Archive>
 void serialize(Archive& ar, protocol& p, unsigned version) {
+  note_class_version<Archive>(version, 1);
   ar& nvp("m_exclusion_set", p.m_exclusion_set);
   wrapped<stored::bstr>(ar, "m_state_string", p.m_state_string);
   text(ar, "m_comment", p.m_comment);
@@ -506,7 +552,8 @@ void serialize(xml_iarchive& ar, window_placement_record& p, unsigned) {
 }
 
 template <class Archive>
-void serialize(Archive& ar, session_data& s, unsigned) {
+void serialize(Archive& ar, session_data& s, unsigned version) {
+  note_class_version<Archive>(version, 0);
   text(ar, "m_last_protocol_name", s.m_last_protocol_name);
   ar& nvp("m_last_protocol_local", s.m_last_protocol_local);
   ar& nvp("m_loaded", s.m_loaded);
@@ -555,29 +602,56 @@ void write_archive(std::ostream& out, const char* top, const Record& record) {
   if (!out) throw archive_error("archive stream failed");
 }
 
+const char* const newer_version = "it was written by a newer version of the program";
+
+// Why the archive library could not read a file, in words.
+std::string reason_in_words(const std::exception& e) {
+  using boost::archive::archive_exception;
+  using boost::archive::xml_archive_exception;
+  if (dynamic_cast<const xml_archive_exception*>(&e)) return "its text is not in the form of the program's files";
+  if (const auto* archive = dynamic_cast<const archive_exception*>(&e)) {
+    switch (archive->code) {
+      case archive_exception::input_stream_error:
+        return "it ends early";
+      case archive_exception::invalid_signature:
+        return "it is not one of the program's files";
+      case archive_exception::unsupported_version:
+      case archive_exception::unsupported_class_version:
+        return newer_version;
+      default:
+        break;
+    }
+  }
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "it is too large to be read";
+  return "its content cannot be read";
+}
+
 template <class Record>
-void read_archive(std::istream& in, const char* top, Record& record, ansi_decoder decode) {
+bool read_archive(std::istream& in, const char* top, Record& record, ansi_decoder decode) {
   // Read whole, so that the input left is known for every count and size.
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw archive_error("archive stream failed");
-  if (!tag_names_fit(text)) throw archive_error("element name too long");
+  if (in.bad()) throw archive_error("it cannot be read to its end");
+  if (!tag_names_fit(text)) throw archive_error("an element name in it is too long");
+  if (root_version_is_newer(text)) throw archive_error(newer_version, true);
   std::istringstream source(text);
-  const read_context context{&source, static_cast<std::streamoff>(text.size()), decode};
-  const read_context* const outer = t_reading;
+  read_context context{&source, static_cast<std::streamoff>(text.size()), decode};
+  read_context* const outer = t_reading;
   t_reading = &context;
   try {
     xml_iarchive ar(source);
     if (ar.get_library_version() > boost::archive::library_version_type(archive_version))
-      throw archive_error("archive written by a newer version");
+      throw archive_error(newer_version, true);
     ar >> nvp(top, record);
-    if (!root_end_follows(text, source.tellg())) throw archive_error("archive does not end after its record");
+    if (!root_end_follows(text, source.tellg())) throw archive_error("it goes on after its content");
     t_reading = outer;
+    return context.newer_record;
   } catch (const archive_error&) {
     t_reading = outer;
     throw;
   } catch (const std::exception& e) {
     t_reading = outer;
-    throw archive_error(e.what());
+    const std::string reason = reason_in_words(e);
+    throw archive_error(reason, reason == newer_version);
   }
 }
 
@@ -587,16 +661,17 @@ void write_session(std::ostream& out, const session_data& session) { write_archi
 
 void write_library(std::ostream& out, const protocols& library) { write_archive(out, "protocol", library); }
 
-void read_session(std::istream& in, session_data& session, ansi_decoder decode) {
+bool read_session(std::istream& in, session_data& session, ansi_decoder decode) {
   session_data copy(session);
-  read_archive(in, "m_session_data", copy, decode);
+  const bool newer = read_archive(in, "m_session_data", copy, decode);
   copy.m_loaded = true;
   session = copy;
+  return newer;
 }
 
-void read_library(std::istream& in, protocols& library, ansi_decoder decode) {
+bool read_library(std::istream& in, protocols& library, ansi_decoder decode) {
   library.m_protocols.clear();
-  read_archive(in, "protocol", library, decode);
+  return read_archive(in, "protocol", library, decode);
 }
 
 }  // namespace Orvo

@@ -117,6 +117,19 @@ struct protocol_place {
   bool operator==(const protocol_place& o) const { return user == o.user && name == o.name; }
 };
 
+// One change to a library (add, replace, rename, delete); false when it
+// cannot be made to the library given. A writer that finds the file changed
+// by another program makes it again to what the file holds.
+using library_change = std::function<bool(protocols&)>;
+
+// What became of a library's write.
+enum class library_write {
+  written,
+  not_written,  // the file could not be written, or the change not made to it
+  not_read      // the file is there but could not be read, so it is left alone
+};
+using library_writer = std::function<library_write(const library_change& change)>;
+
 // The common and the user-specific library with their one change signal,
 // fired after every change to either library.
 struct protocol_libraries {
@@ -126,10 +139,11 @@ struct protocol_libraries {
   // After a rename, move or delete: where the protocol was, and where it is
   // now (nothing after a delete). Holders of a place follow it.
   boost::signals2::signal<void(const protocol_place& from, const std::optional<protocol_place>& to)> m_relocated;
-  // Write one library to its file; true when the file then holds the
-  // library. Without a writer a library has no file and counts as written.
-  std::function<bool()> m_write_common;
-  std::function<bool()> m_write_user;
+  // Write one library to its file after `change` (none at exit) was made
+  // to it; written when the file then holds the library. Without a writer a
+  // library has no file and counts as written.
+  library_writer m_write_common;
+  library_writer m_write_user;
 
   protocols& library(bool user) { return user ? m_user : m_common; }
   const protocols& library(bool user) const { return user ? m_user : m_common; }

@@ -6,6 +6,7 @@
 
 #include "client_start.h"
 #include "main_frame.h"
+#include "protocol_state.h"
 #include "splash_win.h"
 
 namespace {
@@ -26,5 +27,7 @@ class frame_window final : public Orvo::main_window {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  // Protocols created or changed in this run are stamped with the user's name.
+  use_user_display_name();
   return Orvo::run_client(::GetCommandLineW(), instance, [] { return std::make_unique<frame_window>(); });
 }

@@ -36,6 +36,20 @@ class view_owner {
   ~view_owner() = default;
 };
 
+// What the views' system tree tells the frame: its selection and label
+// edits (true: the edit is refused); and the event log's window, the last
+// stop of the views' focus.
+class tree_owner {
+ public:
+  virtual void OnTreeSelection(long id) = 0;
+  virtual bool OnBeginLabelEdit(long id) const noexcept = 0;
+  virtual bool OnEndLabelEdit(long id, const wchar_t* text) = 0;
+  virtual HWND log_view() const noexcept = 0;
+
+ protected:
+  ~tree_owner() = default;
+};
+
 class frame_views {
  public:
   using rename_map = std::map<std::int32_t, Orvo::wide_string>;
@@ -59,7 +73,7 @@ class frame_views {
   virtual void show_state(IAmplifierState* state) = 0;                      // all channels; all amplifiers
   virtual void show_amplifier(IAmplifier* amplifier) = 0;                   // its channels; itself
   virtual void show_channel(ICollection* channel, IAmplifier* parent) = 0;  // its row; parent or null
-  virtual void scroll_to_current() = 0;
+  virtual void scroll_to_current() = 0;                                     // both views to their focus cells
   virtual void set_view_titles(const std::wstring& primary, const std::wstring& secondary) = 0;
   virtual void focus_primary() = 0;
   // Focus to the first of impedance view, primary view and event log that

@@ -27,22 +27,6 @@ HICON load_icon(UINT id, int size) {
       ::LoadImageW(WTL::resource_instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
-std::wstring text_of(BSTR text) { return std::wstring(text ? text : L"", ::SysStringLen(text)); }
-
-std::wstring name_of(IIdentifier* object) {
-  comet::bstr_t name;
-  const HRESULT hr = object->get_Name(name.out());
-  if (FAILED(hr)) raise_IIdentifier(hr, object);
-  return name.w_str();
-}
-
-std::wstring value_of(IProperty* property) {
-  comet::variant_t value;
-  const HRESULT hr = property->get_Value(value.out());
-  if (FAILED(hr)) raise_IProperty(hr, property);
-  return value_text(value.get());
-}
-
 // The amplifier a channel belongs to: its parent, or the parent of its
 // parent (the amplifier's Channels collection holds the channels); null
 // when neither is an amplifier.
@@ -73,9 +57,27 @@ class redraw_suspended {
 
 }  // namespace
 
-CMainFrame::CMainFrame() : m_views(&m_no_views), m_link(*this), m_tray(unique_messge_id()) {
+CMainFrame::CMainFrame() : m_views(&m_no_views), m_tray(unique_messge_id()) {
   m_updater_folder = L"Updater";
   m_status = load_text(IDS_NOT_CONNECTED);
+  listen();
+}
+
+// The session's news, shown in the frame's windows.
+void CMainFrame::listen() {
+  m_client.status.connect([this](UINT id) { set_status(id); });
+  m_client.activity.connect([this] { show_activity(); });
+  m_client.initialized.connect([this](bool success) {
+    if (success) show_properties();
+  });
+  m_client.state_changed.connect([this] { rebuild(); });
+  m_client.impedance_started.connect([this](long id) { open_impedance(id); });
+  m_client.impedance.connect([this](const std::vector<unsigned char>& values) { m_views->impedance_values(values); });
+  m_client.impedance_closed.connect([this] { close_impedance(); });
+  m_client.disconnected.connect([this] {
+    m_views->empty_tree();
+    m_views->empty_views();
+  });
 }
 
 CMainFrame::~CMainFrame() {
@@ -87,6 +89,9 @@ CMainFrame::~CMainFrame() {
 LRESULT CMainFrame::OnCreate(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   // The focus hook of this thread, once however many frames it makes.
   m_focus_handler.InstallHook(m_hWnd);
+  // Events that wait are handled at this message's turn, once the handler
+  // whose call to the server they came in has returned.
+  m_client.set_drain_request([this] { PostMessage(WM_SERVER_EVENTS); });
   guarded(*this, [&] {
     WTL::CMessageLoop* loop = _Module.GetMessageLoop();
     if (loop) {
@@ -126,12 +131,7 @@ void CMainFrame::create_bars() {
   m_icon_data = load_icon(IDI_DATA_RECEIVED, 16);
   m_icon_tray = load_icon(IDR_MAINFRAME, 16);
   m_icon_blink = load_icon(IDI_TRAY_BLINK, 16);
-  if (!CreateSimpleReBar()) zel::throw_win32_error(::GetLastError());
-  if (!m_CmdBar.Create(m_hWndToolBar, WTL::CWindow::rcDefault)) zel::throw_win32_error(::GetLastError());
-  m_CmdBar.AttachMenu(m_hMenu);
-  AddSimpleReBarBand(m_CmdBar);
   create_toolbar();
-  m_CmdBar.SetupAfterCreate();
   // The status bar shows the indicator pane's tip.
   m_hWndStatusBar = ::CreateWindowExW(
       0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBARS_SIZEGRIP | SBARS_TOOLTIPS, 0, 0, 0,
@@ -196,6 +196,7 @@ LRESULT CMainFrame::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   m_activity = false;
   StopBlink();
   DisconnectServer();
+  m_client.set_drain_request(nullptr);
   ::UnregisterHotKey(m_hWnd, hot_key_id);
   if (WTL::CMessageLoop* loop = _Module.GetMessageLoop()) {
     loop->RemoveMessageFilter(this);
@@ -399,43 +400,9 @@ LRESULT CMainFrame::OnRepair(WORD, WORD, HWND, BOOL&) {
   return 0;
 }
 
-bool CMainFrame::SendState(const VARIANT& state) {
-  set_status(IDS_COMMUNICATING);
-  Orvo::IAmplifier* server = comet::checked(m_link.server());
-  VARIANT_BOOL applied = VARIANT_FALSE;
-  const HRESULT hr = server->SetState(state, &applied);
-  if (FAILED(hr)) raise_server_IAmplifier(hr, server);
-  if (!applied) Log(L"The update to the Orvo system was only partially applied", log_warning, 1);
-  return applied != VARIANT_FALSE;
-}
-
-std::vector<Orvo::wide_string> CMainFrame::excluded_texts(const Orvo::wide_string& name) const {
-  const auto& exclusions = m_protocol.m_exclusion_set.m_map;
-  const auto found = exclusions.find(name);
-  return found == exclusions.end() ? std::vector<Orvo::wide_string>() : found->second;
-}
-
-bool CMainFrame::ApplyState(const BSTR state) {
-  comet::variant_t sent;
-  if (state) {
-    sent = comet::variant_t(comet::bstr_t(state, ::SysStringLen(state)));
-  } else {
-    comet::com_ptr<IDispatch> object;
-    IAmplifierState* held = comet::checked(m_state);
-    if (SUCCEEDED(held->QueryInterface(IID_IDispatch, object.put_void())))
-      sent = comet::variant_t(object.get());
-    else
-      sent = comet::variant_t(static_cast<IUnknown*>(held));
-  }
-  m_undo.push_back(m_state_string);
-  const bool applied = SendState(sent.get());
-  m_redo.clear();
-  return applied;
-}
-
 Orvo::frame_facts CMainFrame::facts() const {
   Orvo::frame_facts f;
-  f.modified = m_modified;
+  f.modified = m_client.modified();
   f.protocol_pane = m_protocol_pane.IsWindow() != FALSE;
   f.protocol_pane_visible = protocol_pane_visible();
   f.show_toolbar = m_session.m_show_toolbar;
@@ -443,14 +410,14 @@ Orvo::frame_facts CMainFrame::facts() const {
   f.show_overview = m_session.m_show_overview;
   f.show_detailview = m_session.m_show_detailview;
   f.system_tab = m_views->active_tab() == 0;
-  f.impedance_open = m_impedance_open;
-  f.impedance_allowed = m_impedance_allowed;
-  f.held_state = static_cast<bool>(m_state);
-  f.amplifiers = m_amplifiers;
-  f.server = m_link.connected();
-  f.global_deblock = m_global_deblock;
-  f.undo = !m_undo.empty();
-  f.redo = !m_redo.empty();
+  f.impedance_open = m_client.impedance_running();
+  f.impedance_allowed = m_client.impedance_allowed();
+  f.held_state = m_client.held_state() != nullptr;
+  f.amplifiers = m_client.amplifier_count();
+  f.server = m_client.connected();
+  f.global_deblock = m_client.global_deblock();
+  f.undo = !m_client.undo_history().empty();
+  f.redo = !m_client.redo_history().empty();
   f.clipboard_text = ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
   return f;
 }
@@ -460,19 +427,9 @@ BOOL CMainFrame::OnIdle() {
     const Orvo::protocols& library = m_protocol_user_specific ? m_libraries.m_user : m_libraries.m_common;
     const std::u16string name(m_protocol_name.begin(), m_protocol_name.end());
     const auto stored = m_protocol_name.empty() ? library.m_protocols.end() : library.m_protocols.find(name);
-    const Orvo::protocol* held = stored == library.m_protocols.end() ? nullptr : &stored->second;
-    // A stored state that cannot be compared counts as different; it is
-    // not logged, as the comparison runs at every idle turn.
-    m_modified = Orvo::protocol_modified(held, m_protocol, [&](const Orvo::wide_string&, const Orvo::wide_string& now) {
-      try {
-        comet::variant_t state(comet::bstr_t(std::wstring(now.begin(), now.end())));
-        return Orvo::state_equals(*held, state.get());
-      } catch (...) {
-        return false;
-      }
-    });
+    m_client.update_modified(stored == library.m_protocols.end() ? nullptr : &stored->second);
   });
-  const std::wstring title = Orvo::frame_title(m_protocol_name, m_protocol_user_specific, m_modified);
+  const std::wstring title = Orvo::frame_title(m_protocol_name, m_protocol_user_specific, m_client.modified());
   if (title != m_title) {
     m_title = title;
     SetWindowText(title.c_str());
@@ -508,11 +465,11 @@ bool CMainFrame::serve_attention() {
 
 void CMainFrame::update_panes() {
   UISetText(0, status_text().c_str());
-  UISetText(2, Orvo::global_deblock_text(m_global_deblock));
-  UISetText(3, Orvo::modified_text(m_modified));
+  UISetText(2, Orvo::global_deblock_text(m_client.global_deblock()));
+  UISetText(3, Orvo::modified_text(m_client.modified()));
 }
 
-std::wstring CMainFrame::status_text() const { return m_link.connected() ? m_status : load_text(IDS_NOT_CONNECTED); }
+std::wstring CMainFrame::status_text() const { return m_client.connected() ? m_status : load_text(IDS_NOT_CONNECTED); }
 
 HICON CMainFrame::pane_icon(int id) const noexcept {
   return id == IDI_DATA_RECEIVED ? m_icon_data : id == IDI_IDLE ? m_icon_idle : nullptr;
@@ -520,90 +477,42 @@ HICON CMainFrame::pane_icon(int id) const noexcept {
 
 // Every record goes to the event log window, which keeps it whether its
 // window exists yet or not.
-void CMainFrame::Log(const wchar_t* text, int level, HRESULT code) { ::Log(*this, text, level, code); }
-
 void CMainFrame::add_record(const std::wstring& text, int level, HRESULT code) {
   m_log_window.add(text.c_str(), level, code);
 }
 
 void CMainFrame::set_status(UINT id) { m_status = load_text(id); }
 
-// Connection.
 void CMainFrame::ConnectServer(bool reset) {
-  if (m_link.connected()) return;
   wait_cursor waiting;
-  set_status(IDS_COMMUNICATING);
-  m_state.reset();
-  m_initialised = false;
-  try {
-    m_link.connect(reset);
-  } catch (...) {
-    DisconnectServer();
-    throw;
-  }
-}
-
-void CMainFrame::DisconnectServer() noexcept {
-  guarded(*this, [&] {
-    close_impedance();
-    m_views->empty_tree();
-    m_views->empty_views();
-  });
-  m_link.disconnect();
-  m_undo.clear();
-  m_redo.clear();
-  m_initialised = false;
-  m_state.reset();
-  m_impedance_allowed = false;
-}
-
-comet::com_ptr<IIdentifier> CMainFrame::GetObjectByID(long id) {
-  return comet::query<IIdentifier>(get_object_by_id(comet::checked(m_state), id));
-}
-
-bool CMainFrame::SendSerialNumber(const VARIANT& old_number, const VARIANT& new_number) {
-  comet::com_ptr<Orvo::IAmplifier2> second;
-  if (!m_link.connected() || FAILED(m_link.server()->QueryInterface(__uuidof(Orvo::IAmplifier2), second.put_void())))
-    return false;
-  const auto as_long = [](const VARIANT& v) {
-    return v.vt == VT_I4 ? v.lVal : comet::variant_t(v).change_type(VT_I4).get().lVal;
-  };
-  const long old_value = as_long(old_number), new_value = as_long(new_number);
-  const HRESULT hr = second->ChangeSerialNumber(old_value, new_value);
-  if (FAILED(hr)) raise_server_IAmplifier2(hr, second.get());
-  return true;
-}
-
-void CMainFrame::QueryImpedanceAllowed(long id) {
-  VARIANT_BOOL allowed = VARIANT_FALSE;
-  Orvo::IAmplifier* server = comet::checked(m_link.server());
-  const HRESULT hr = server->CanCheckImpedance(id, &allowed);
-  if (FAILED(hr)) raise_server_IAmplifier(hr, server);
-  m_impedance_allowed = allowed != VARIANT_FALSE;
+  m_client.connect(reset);
 }
 
 std::wstring CMainFrame::object_title(const wchar_t* prefix, long id) {
-  const auto renamed = m_protocol.m_rename_map.find(id);
-  if (renamed != m_protocol.m_rename_map.end())
-    return prefix + std::wstring(renamed->second.begin(), renamed->second.end());
+  const auto& renames = m_client.protocol().m_rename_map;
+  const auto renamed = renames.find(id);
+  if (renamed != renames.end()) return prefix + std::wstring(renamed->second.begin(), renamed->second.end());
   // An ID the state does not know has no object: the title is the prefix.
   comet::com_ptr<IDispatch> object;
-  if (m_state) m_state->getObjectByID(id, object.put());
+  if (IAmplifierState* state = m_client.held_state()) state->getObjectByID(id, object.put());
   comet::com_ptr<IIdentifier> identifier;
   if (!object || FAILED(object->QueryInterface(IID_IIdentifier, identifier.put_void()))) return prefix;
-  return prefix + name_of(identifier.get());
+  return prefix + get_name(identifier.get());
 }
 
+// Events that arrive in the server calls of a selection wait until the
+// selection is shown.
 void CMainFrame::OnTreeSelection(long id) {
   guarded(*this, [&] {
+    Orvo::client_session::hold busy(m_client);
     redraw_suspended lock(*m_views);
     m_views->empty_views();
     m_views->set_view_titles(L"", L"");
     QueryImpedanceAllowed(id);
     if (id == -1) {
-      if (m_link.connected()) m_views->show_server_properties(get_properties(m_link.server()).get());
-    } else if (m_state) {
-      comet::com_ptr<IDispatch> object = get_object_by_id(m_state.get(), id);
+      if (m_client.connected()) m_views->show_server_properties(m_client.properties().get());
+    } else if (IAmplifierState* held = m_client.held_state()) {
+      comet::com_ptr<IDispatch> object = get_object_by_id(held, id);
       comet::com_ptr<IAmplifierState> state;
       comet::com_ptr<IAmplifier> amplifier;
       comet::com_ptr<ICollection> channel;
@@ -623,22 +532,42 @@ void CMainFrame::OnTreeSelection(long id) {
 bool CMainFrame::OnEndLabelEdit(long id, const wchar_t* text) {
   if (!text || !*text || id == 0) return true;
   const std::wstring name(text);
-  m_protocol.m_rename_map[static_cast<std::int32_t>(id)] = Orvo::wide_string(name.begin(), name.end());
+  m_client.protocol().m_rename_map[static_cast<std::int32_t>(id)] = Orvo::wide_string(name.begin(), name.end());
   PostMessage(WM_REBUILD);
   return false;
 }
 
 LRESULT CMainFrame::OnRebuild(UINT, WPARAM, LPARAM, BOOL&) {
-  guarded(*this, [&] {
-    redraw_suspended lock(*m_views);
-    m_views->rebuild_tree(m_state.get(), m_link.server(), m_protocol.m_rename_map);
-    if (m_impedance_open) m_views->refresh_impedance(m_state.get());
-  });
+  guarded(*this, [&] { rebuild(); });
   return 0;
 }
 
-// Server events: each sets "Ready", shows the activity and logs its name
-// before its own work.
+LRESULT CMainFrame::OnServerEvents(UINT, WPARAM, LPARAM, BOOL&) {
+  m_client.drain();
+  return 0;
+}
+
+// The tree from the held state, the server and the rename map, and the
+// impedance view when it is open; events arriving in the rebuild's server
+// calls wait until it is done.
+void CMainFrame::rebuild() {
+  Orvo::client_session::hold busy(m_client);
+  redraw_suspended lock(*m_views);
+  IAmplifierState* state = m_client.held_state();
+  m_views->rebuild_tree(state, m_client.server(), m_client.protocol().m_rename_map);
+  if (m_client.impedance_running()) m_views->refresh_impedance(state);
+}
+
+// One status pane per server property.
+void CMainFrame::show_properties() {
+  std::vector<std::wstring> texts;
+  for_each_property(m_client.properties().get(), [&](const comet::com_ptr<IProperty>& item) {
+    IProperty* p = comet::checked(item);
+    texts.push_back(Orvo::property_pane_text(get_name(p), get_value_text(p)));
+  });
+  layout_status_bar(texts);
+}
+
 void CMainFrame::show_activity() {
   if (!m_activity && m_hWndStatusBar)
     ::SendMessageW(m_hWndStatusBar, SB_SETICON, 1, reinterpret_cast<LPARAM>(m_icon_data));
@@ -646,132 +575,17 @@ void CMainFrame::show_activity() {
   SetTimer(activity_timer, 250);
 }
 
-void CMainFrame::event_start(const wchar_t* name, bool ready) {
-  if (ready) set_status(IDS_READY);
-  show_activity();
-  Log(name, log_event, 0);
+// A check's first event shows its view in the secondary view's place.
+void CMainFrame::open_impedance(long id) {
+  m_views->select_tab(0);
+  m_views->select_tree_item(id);
+  m_overview_was_visible = m_views->overview_visible();
+  if (m_overview_was_visible) m_views->show_overview(false);
+  m_views->open_impedance(id, object_title(L"Impedance View - ", id));
 }
 
 void CMainFrame::close_impedance() {
-  if (!m_impedance_open) return;
-  m_impedance_open = false;
   m_views->close_impedance();
   m_views->focus_primary();
   if (m_overview_was_visible) m_views->show_overview(true);
-}
-
-void CMainFrame::OnInitialize(long success, BSTR message) {
-  guarded(*this, [&] {
-    set_status(IDS_READY);
-    close_impedance();
-    Log(L"OnInitialize", log_event, 0);
-    m_global_deblock = false;
-    m_initialised = true;
-    if (success) {
-      std::vector<std::wstring> texts;
-      for_each_property(get_properties(m_link.server()).get(), [&](const comet::com_ptr<IProperty>& item) {
-        IProperty* p = comet::checked(item);
-        texts.push_back(Orvo::property_pane_text(name_of(p), value_of(p)));
-      });
-      layout_status_bar(texts);
-      Log(L"Orvo Client initialized successfully", log_information, 0);
-    } else {
-      const std::wstring text = text_of(message);
-      Log(text.empty() ? L"No detailed error message available" : text.c_str(), log_error, E_FAIL);
-    }
-  });
-  show_activity();
-}
-
-void CMainFrame::OnChange(const VARIANT& state) {
-  guarded(*this, [&] {
-    event_start(L"OnChange");
-    IUnknown* object = nullptr;
-    switch (state.vt) {
-      case VT_DISPATCH:
-      case VT_UNKNOWN:
-        object = state.punkVal;
-        break;
-      case VT_DISPATCH | VT_BYREF:
-      case VT_UNKNOWN | VT_BYREF:
-        object = state.ppunkVal ? *state.ppunkVal : nullptr;
-        break;
-      case VT_EMPTY:
-      case VT_NULL:
-        break;
-      default:
-        comet::raise(E_INVALIDARG);
-    }
-    comet::com_ptr<IAmplifierState> held;
-    if (object) comet::check(object->QueryInterface(IID_IAmplifierState, held.put_void()));
-    m_state = std::move(held);
-    IAmplifierState* s = comet::checked(m_state);
-    m_amplifiers = 0;
-    try {
-      m_amplifiers = get_collection_count(get_amplifiers(s).get());
-    } catch (...) {
-    }
-    m_state_string = get_state_string(s);
-    const std::wstring text = m_state_string.w_str();
-    m_protocol.set_state_string(Orvo::wide_string(text.begin(), text.end()));
-    VARIANT_BOOL deblock = VARIANT_FALSE;
-    const HRESULT hr = s->get_GlobalDeblock(&deblock);
-    if (FAILED(hr)) raise_IAmplifierState(hr, s);
-    m_global_deblock = deblock != VARIANT_FALSE;
-    redraw_suspended lock(*m_views);
-    m_views->rebuild_tree(s, m_link.server(), m_protocol.m_rename_map);
-    if (m_impedance_open) m_views->refresh_impedance(s);
-  });
-}
-
-void CMainFrame::OnImpedance(long id, const VARIANT& values) {
-  guarded(*this, [&] {
-    event_start(L"OnImpedance");
-    if (!m_impedance_open) {
-      m_views->select_tab(0);
-      m_views->select_tree_item(id);
-      m_overview_was_visible = m_views->overview_visible();
-      if (m_overview_was_visible) m_views->show_overview(false);
-      m_views->open_impedance(id, object_title(L"Impedance View - ", id));
-      m_impedance_open = true;
-    }
-    if (values.vt != (VT_ARRAY | VT_VARIANT) || !values.parray || ::SafeArrayGetDim(values.parray) != 1) return;
-    LONG lower = 0, upper = -1;
-    comet::check(::SafeArrayGetLBound(values.parray, 1, &lower));
-    comet::check(::SafeArrayGetUBound(values.parray, 1, &upper));
-    std::vector<unsigned char> bytes(upper >= lower ? static_cast<std::size_t>(upper - lower + 1) : 0, 0xFF);
-    try {
-      for (LONG i = lower; i <= upper; ++i) {
-        comet::variant_t element;
-        comet::check(::SafeArrayGetElement(values.parray, &i, element.out()));
-        bytes[static_cast<std::size_t>(i - lower)] = element.change_type(VT_UI1).get().bVal;
-      }
-    } catch (...) {
-      m_views->impedance_values(bytes);
-      throw;
-    }
-    m_views->impedance_values(bytes);
-  });
-}
-
-void CMainFrame::OnImpedanceEnd() {
-  guarded(*this, [&] {
-    event_start(L"OnImpedanceEnd");
-    close_impedance();
-  });
-}
-
-void CMainFrame::OnError(long, BSTR description) {
-  guarded(*this, [&] {
-    event_start(L"OnError", false);
-    Log(text_of(description).c_str(), log_error, E_FAIL);
-  });
-}
-
-void CMainFrame::OnReset() {
-  guarded(*this, [&] {
-    event_start(L"OnReset");
-    close_impedance();
-    Log(L"Orvo System was reset", log_information, 0);
-  });
 }

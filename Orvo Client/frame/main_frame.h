@@ -1,5 +1,6 @@
-// CMainFrame: the client's one top-level window. It follows the amplifier
-// server (connection, events, the held state), shows the status panes, the
+// CMainFrame: the client's one top-level window. It shows what its client
+// session (the server, the held state, the histories, the working protocol)
+// tells it through the session's signals, shows the status panes, the
 // activity indicator and the title, is the loop's message filter and idle
 // handler, parks in the tray when minimised and comes back by the tray or
 // the hot key Ctrl+Alt+D, and asks before it closes.
@@ -47,7 +48,7 @@
 #include "main_frame_views.h"
 #include "protocol_frame_window.h"
 #include "res/resource.h"
-#include "server_link.h"
+#include "client_session.h"
 #include "tab_window_holder.h"
 #include "tray_icon.h"
 #include "win/image_list.h"
@@ -65,12 +66,11 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
                    public WTL::CIdleHandler,
                    public WTL::CConditionalNotificationReflection<CMainFrame>,
                    public CLogSink,
-                   public IServerEventHandler,
-                   public view_owner {
+                   public tree_owner {
  public:
   enum { IDR = IDR_MAINFRAME };
   // Messages, timers and the hot key of the frame.
-  enum : UINT { WM_REBUILD = WM_APP + 5, WM_DEFERRED_START = WM_APP + 1000 };
+  enum : UINT { WM_REBUILD = WM_APP + 5, WM_SERVER_EVENTS = WM_APP + 6, WM_DEFERRED_START = WM_APP + 1000 };
   enum : UINT_PTR { activity_timer = 170, blink_timer = 204 };
   enum : int { hot_key_id = 0xACAC };
 
@@ -130,36 +130,30 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   CLogWindow& log_window() noexcept { return m_log_window; }
   const std::vector<Orvo::log_record>& log_records() const noexcept { return m_log_window.log().records(); }
 
-  // The server connection (reset: Initialize after a Reset command).
+  // The client session: the server, the held state, the histories, the
+  // working protocol and every request sent; the views reach it as their
+  // owner.
+  Orvo::client_session& client() noexcept { return m_client; }
+
+  // The session's operations under their names in the frame.
   void ConnectServer(bool reset);
-  void DisconnectServer() noexcept;
-  Orvo::IAmplifier* server() const noexcept { return m_link.server(); }
-  const CServerLink& link() const noexcept { return m_link; }
+  void DisconnectServer() noexcept { m_client.disconnect(); }
+  Orvo::IAmplifier* server() const noexcept { return m_client.server(); }
+  comet::com_ptr<IIdentifier> GetObjectByID(long id) { return m_client.GetObjectByID(id); }
+  bool SendSerialNumber(const VARIANT& old_number, const VARIANT& new_number) {
+    return m_client.SendSerialNumber(old_number, new_number);
+  }
+  void Log(const wchar_t* text, int level, HRESULT code) { ::Log(*this, text, level, code); }
+  IAmplifierState* held_state() const noexcept { return m_client.held_state(); }
+  bool SendState(const VARIANT& state) { return m_client.SendState(state); }
+  bool ApplyState(const BSTR state = nullptr) { return m_client.ApplyState(state); }
+  void SetGlobalDeblock(bool on) { m_client.SetGlobalDeblock(on); }
+  void Undo() { m_client.Undo(); }
+  void Redo() { m_client.Redo(); }
 
-  // view_owner
-  comet::com_ptr<IIdentifier> GetObjectByID(long id) override;
-  bool SendSerialNumber(const VARIANT& old_number, const VARIANT& new_number) override;
-  void Log(const wchar_t* text, int level, HRESULT code) override;
-  IAmplifierState* held_state() const noexcept override { return m_state.get(); }
-  std::vector<Orvo::wide_string> excluded_texts(const Orvo::wide_string& name) const override;
-
-  // The one road by which a change reaches the server: SendState passes a
-  // state (string or object) to SetState and warns when it was applied only
-  // in part; ApplyState first keeps the current state string for Undo and,
-  // once sent, empties Redo. Without a string it sends the held state.
-  bool SendState(const VARIANT& state);
-  bool ApplyState(const BSTR state = nullptr) override;
-  // Switches global deblock of every amplifier when it differs from the
-  // held state's own setting (the one the last request wrote).
-  void SetGlobalDeblock(bool on);
-
-  // The state commands (each does nothing while its command is disabled
-  // when it comes as a WM_COMMAND). Undo and Redo send the back entry of
-  // their history and keep the current state string in the other one;
-  // the copies place Unicode text on the clipboard; Paste sends the
-  // clipboard's text unexamined.
-  void Undo();
-  void Redo();
+  // The clipboard commands (each does nothing while its command is
+  // disabled when it comes as a WM_COMMAND): the copies place Unicode text
+  // on the clipboard; Paste sends the clipboard's text unexamined.
   void CopyAsState();
   void CopyAsText();
   void Paste();
@@ -170,10 +164,11 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   bool command_enabled(UINT id) const;
 
   // The system tree's selection and label edits (true: the edit is refused).
-  void OnTreeSelection(long id);
-  bool OnBeginLabelEdit(long id) const noexcept { return id == 0; }
-  bool OnEndLabelEdit(long id, const wchar_t* text);
-  void QueryImpedanceAllowed(long id);
+  void OnTreeSelection(long id) override;
+  bool OnBeginLabelEdit(long id) const noexcept override { return id == 0; }
+  bool OnEndLabelEdit(long id, const wchar_t* text) override;
+  HWND log_view() const noexcept override { return m_log_window.m_hWnd; }
+  void QueryImpedanceAllowed(long id) { m_client.QueryImpedanceAllowed(id); }
 
   // Tray icon (the icon's record and its operations).
   void AddTrayIcon(HWND window, HICON icon = nullptr, const wchar_t* tip = nullptr) { m_tray.add(window, icon, tip); }
@@ -190,21 +185,19 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   std::wstring status_text() const;  // pane 0
   bool activity_showing() const noexcept { return m_activity; }
   HICON pane_icon(int id) const noexcept;  // the loaded icon of id 226 or 227
-  bool initialised() const noexcept { return m_initialised; }
-  bool global_deblock() const noexcept { return m_global_deblock; }
-  long amplifier_count() const noexcept { return m_amplifiers; }
-  bool impedance_open() const noexcept { return m_impedance_open; }
-  bool impedance_allowed() const noexcept { return m_impedance_allowed; }
-  const comet::bstr_t& state_string() const noexcept { return m_state_string; }
+  bool initialised() const noexcept { return m_client.initialised(); }
+  bool global_deblock() const noexcept { return m_client.global_deblock(); }
+  long amplifier_count() const noexcept { return m_client.amplifier_count(); }
+  bool impedance_open() const noexcept { return m_client.impedance_running(); }
+  bool impedance_allowed() const noexcept { return m_client.impedance_allowed(); }
+  const comet::bstr_t& state_string() const noexcept { return m_client.state_string(); }
 
-  // The active protocol, the libraries and the session.
+  // The active protocol's name and library (the working protocol is the
+  // client session's), the libraries and the session data.
   std::wstring m_protocol_name;
   bool m_protocol_user_specific = true;
-  Orvo::protocol m_protocol;
-  bool m_modified = true;
   Orvo::protocol_libraries m_libraries;
   Orvo::session_data m_session;
-  std::deque<comet::bstr_t> m_undo, m_redo;
   // The protocol manager's pane, and the layout of the panes that the
   // session keeps.
   protocol_frame_window m_protocol_window{&m_libraries, true, this};
@@ -228,13 +221,13 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   // Exit Now's steps: false when the user cancelled them.
   bool ExitNow();
 
-  // Server events.
-  void OnInitialize(long success, BSTR message) override;
-  void OnChange(const VARIANT& state) override;
-  void OnImpedance(long id, const VARIANT& values) override;
-  void OnImpedanceEnd() override;
-  void OnError(long code, BSTR description) override;
-  void OnReset() override;
+  // Server events, as the session's link delivers them.
+  void OnInitialize(long success, BSTR message) { m_client.OnInitialize(success, message); }
+  void OnChange(const VARIANT& state) { m_client.OnChange(state); }
+  void OnImpedance(long id, const VARIANT& values) { m_client.OnImpedance(id, values); }
+  void OnImpedanceEnd() { m_client.OnImpedanceEnd(); }
+  void OnError(long code, BSTR description) { m_client.OnError(code, description); }
+  void OnReset() { m_client.OnReset(); }
 
   // The loop's filter and idle turn.
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -254,6 +247,7 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   MESSAGE_HANDLER(WM_TIMER, OnTimer)
   MESSAGE_HANDLER(WM_HOTKEY, OnHotKey)
   MESSAGE_HANDLER(WM_REBUILD, OnRebuild)
+  MESSAGE_HANDLER(WM_SERVER_EVENTS, OnServerEvents)
   MESSAGE_HANDLER(WM_DEFERRED_START, OnDeferredStart)
   MESSAGE_HANDLER(WM_NCDESTROY, OnNcDestroy)
   MESSAGE_HANDLER(WM_CONTEXTMENU, OnContextMenu)
@@ -309,6 +303,7 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnHotKey(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnRebuild(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnServerEvents(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnDeferredStart(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnNcDestroy(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnTrayNotify(UINT, WPARAM, LPARAM, BOOL&);
@@ -361,12 +356,14 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   void layout_status_bar(const std::vector<std::wstring>& property_texts);
   void place_status_panes();
   void show_activity();
+  // What the frame shows of the session's news.
+  void listen();
+  void show_properties();
+  void rebuild();
+  void open_impedance(long id);
   void close_impedance();
-  void event_start(const wchar_t* name, bool ready = true);
   std::wstring object_title(const wchar_t* prefix, long id);
   void update_panes();
-  void send_history_entry(std::deque<comet::bstr_t>& from, std::deque<comet::bstr_t>& to);
-  void copy_to_clipboard(const std::function<void(std::wostream&)>& write);
   bool filter_deblock_key(const MSG& msg);
   // The data files at creation, and the last protocol at the deferred start.
   void load_data_files();
@@ -381,15 +378,11 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   CLogWindow m_log_window;
   frame_views* m_views;
   null_frame_views m_no_views;
-  CFrameViews m_frame_views{*this};  // the views unless others were set
+  Orvo::client_session m_client{*this};
+  CFrameViews m_frame_views{m_client, *this};  // the views unless others were set
   dockwins::CDockingFocusHandler m_focus_handler;
   dockwins::CRq4TabWindowHolder m_protocol_pane;
-  CServerLink m_link;
-  comet::com_ptr<IAmplifierState> m_state;
-  comet::bstr_t m_state_string;
-  bool m_initialised = false, m_global_deblock = false;
-  long m_amplifiers = 0;
-  bool m_impedance_open = false, m_impedance_allowed = false, m_overview_was_visible = false;
+  bool m_overview_was_visible = false;
   std::wstring m_status;
 
   HICON m_icon_idle = nullptr, m_icon_data = nullptr, m_icon_tray = nullptr, m_icon_blink = nullptr;

@@ -6,20 +6,18 @@
 
 #include <utility>
 
+#include "command_bars.h"
 #include "help_commands.h"
 #include "main_frame.h"
 #include "res/main_toolbar_resources.h"
-#include "win/toolbar_resource.h"
 #include "zel/errors.h"
 
-namespace {
-
-constexpr COLORREF toolbar_mask = RGB(0xC0, 0xC0, 0xC0);
-
-}  // namespace
-
 void CMainFrame::create_toolbar() {
-  m_CmdBar.LoadImages(IDR_MAINFRAME);
+  m_toolbar_images = Orvo::toolbar_images(IDR_MAINFRAME);
+  m_toolbar_hot_images = Orvo::toolbar_images(IDB_TOOLBAR_HOT);
+  m_toolbar = Orvo::create_command_bars(*this, m_CmdBar, IDR_MAINFRAME, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, false,
+                                        {m_toolbar_images, m_toolbar_hot_images, nullptr});
+  if (!m_toolbar) zel::throw_win32_error(::GetLastError());
   const std::pair<UINT, UINT> icons[] = {{IDI_COMMAND_EXIT, ID_TRAY_EXIT},
                                          {IDI_COMMAND_EXIT, ID_APP_EXIT},
                                          {IDI_COMMAND_RESTORE, ID_TRAY_RESTORE},
@@ -32,20 +30,6 @@ void CMainFrame::create_toolbar() {
     m_CmdBar.AddIcon(icon, command);
     ::DestroyIcon(icon);
   }
-  m_toolbar =
-      WTL::create_toolbar_from_resource(m_hWndToolBar, IDR_MAINFRAME,
-                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | TBSTYLE_FLAT |
-                                            TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN,
-                                        zel::frame_toolbar);
-  if (!m_toolbar) zel::throw_win32_error(::GetLastError());
-  m_toolbar_images.CreateFromBitmap(WTL::resource_instance(), IDR_MAINFRAME, 16, 1, toolbar_mask);
-  m_toolbar_hot_images.CreateFromBitmap(WTL::resource_instance(), IDB_TOOLBAR_HOT, 16, 1, toolbar_mask);
-  ::SendMessageW(m_toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(static_cast<HIMAGELIST>(m_toolbar_images)));
-  ::SendMessageW(m_toolbar, TB_SETHOTIMAGELIST, 0,
-                 reinterpret_cast<LPARAM>(static_cast<HIMAGELIST>(m_toolbar_hot_images)));
-  AddSimpleReBarBand(m_toolbar, nullptr, false);
-  m_CmdBar.m_arrToolbars.push_back(m_toolbar);
-  UIAddToolBar(m_toolbar);
 }
 
 void CMainFrame::show_toolbar(bool show) {

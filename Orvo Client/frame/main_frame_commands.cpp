@@ -7,12 +7,12 @@
 #include <functional>
 #include <utility>
 
+#include "clipboard_text.h"
 #include "comet/variant.h"
 #include "main_frame.h"
 #include "wait_cursor.h"
 #include "state_text_table.h"
 #include "state_walk.h"
-#include "zel/com_stream.h"
 #include "zel/errors.h"
 
 namespace {
@@ -26,21 +26,6 @@ class open_clipboard {
   ~open_clipboard() { ::CloseClipboard(); }
   open_clipboard(const open_clipboard&) = delete;
   open_clipboard& operator=(const open_clipboard&) = delete;
-};
-
-// A global memory block freed unless released to a new owner.
-class global_block {
- public:
-  explicit global_block(HGLOBAL block) noexcept : m_block(block) {}
-  ~global_block() {
-    if (m_block) ::GlobalFree(m_block);
-  }
-  global_block(const global_block&) = delete;
-  global_block& operator=(const global_block&) = delete;
-  HGLOBAL release() noexcept { return std::exchange(m_block, nullptr); }
-
- private:
-  HGLOBAL m_block;
 };
 
 bool is_edit_control(HWND window) {
@@ -79,7 +64,7 @@ LRESULT CMainFrame::OnStateCommand(WORD, WORD id, HWND, BOOL&) {
         Paste();
         break;
       case ID_ACTION_GLOBAL_DEBLOCK:
-        SetGlobalDeblock(!m_global_deblock);
+        SetGlobalDeblock(!m_client.global_deblock());
         break;
       case ID_ACTION_RESET:
         Reset();
@@ -124,71 +109,23 @@ bool CMainFrame::filter_deblock_key(const MSG& msg) {
   return true;
 }
 
-void CMainFrame::SetGlobalDeblock(bool on) {
-  IAmplifierState* state = comet::checked(m_state);
-  VARIANT_BOOL current = VARIANT_FALSE;
-  HRESULT hr = state->get_GlobalDeblock(&current);
-  if (FAILED(hr)) raise_IAmplifierState(hr, state);
-  if ((current != VARIANT_FALSE) == on) return;
-  set_status(IDS_COMMUNICATING);
-  hr = state->put_GlobalDeblock(on ? VARIANT_TRUE : VARIANT_FALSE);
-  if (FAILED(hr)) raise_IAmplifierState(hr, state);
-  ApplyState();
-}
-
-void CMainFrame::send_history_entry(std::deque<comet::bstr_t>& from, std::deque<comet::bstr_t>& to) {
-  if (from.empty()) return;
-  to.push_back(m_state_string);
-  // A null entry (a state never delivered) still goes as a string.
-  const comet::bstr_t& entry = from.back();
-  comet::variant_t sent(entry.in() ? entry : comet::bstr_t(L"", 0));
-  SendState(sent.get());
-  from.pop_back();
-}
-
-void CMainFrame::Undo() { send_history_entry(m_undo, m_redo); }
-
-void CMainFrame::Redo() { send_history_entry(m_redo, m_undo); }
-
-// The text, one NUL, in a block of its own that the clipboard takes as
-// Unicode text; a failed write leaves the clipboard as it was.
-void CMainFrame::copy_to_clipboard(const std::function<void(std::wostream&)>& write) {
-  comet::com_ptr<IStream> stream;
-  comet::check(::CreateStreamOnHGlobal(nullptr, FALSE, stream.put()));
-  HGLOBAL handle = nullptr;
-  comet::check(::GetHGlobalFromStream(stream.get(), &handle));
-  global_block block(handle);
-  {
-    zel::basic_com_ostream<wchar_t> out(stream.get());
-    out.exceptions(std::ios_base::failbit | std::ios_base::badbit);
-    write(out);
-    out << L'\0';
-    out.flush();
-  }
-  stream.reset();
-  open_clipboard clipboard(m_hWnd);
-  ::EmptyClipboard();
-  if (!::SetClipboardData(CF_UNICODETEXT, handle)) zel::throw_win32_error(::GetLastError());
-  block.release();
-}
-
 void CMainFrame::CopyAsState() {
-  IAmplifierState* state = comet::checked(m_state);
+  IAmplifierState* state = comet::checked(m_client.held_state());
   const comet::bstr_t text = get_state_string(state);
-  copy_to_clipboard([&](std::wostream& out) { out.write(text.c_str(), static_cast<std::streamsize>(text.length())); });
+  Orvo::copy_text_to_clipboard(m_hWnd, std::wstring_view(text.c_str(), text.length()));
 }
 
 void CMainFrame::CopyAsText() {
-  const state_text_table table(comet::checked(m_state));
+  const state_text_table table(comet::checked(m_client.held_state()));
   const std::wstring text = table.text();
-  copy_to_clipboard([&](std::wostream& out) { out.write(text.data(), static_cast<std::streamsize>(text.size())); });
+  Orvo::copy_text_to_clipboard(m_hWnd, text);
 }
 
 // The clipboard's text up to its NUL, but never past its block (a block
 // from another program may lack the NUL); the clipboard is closed before
 // the text is sent.
 void CMainFrame::Paste() {
-  if (!m_link.connected()) return;
+  if (!m_client.connected()) return;
   comet::bstr_t text;
   bool found = false;
   {
@@ -209,14 +146,7 @@ void CMainFrame::Paste() {
 void CMainFrame::Reset() {
   wait_cursor waiting;
   Log(L"Reset command issued", log_information, 0);
-  DisconnectServer();
-  ConnectServer(true);
+  m_client.reset();
 }
 
-void CMainFrame::CheckImpedance() {
-  set_status(IDS_COMMUNICATING);
-  Orvo::IAmplifier* server = comet::checked(m_link.server());
-  const HRESULT hr =
-      server->CheckImpedance(m_views->selected_tree_item(), m_impedance_open ? VARIANT_FALSE : VARIANT_TRUE);
-  if (FAILED(hr)) raise_server_IAmplifier(hr, server);
-}
+void CMainFrame::CheckImpedance() { m_client.CheckImpedance(m_views->selected_tree_item()); }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "comet/variant.h"
 #include "main_frame.h"
@@ -109,7 +110,8 @@ bool CMainFrame::SaveProtocolAs() {
 bool CMainFrame::SaveInto(bool user, const std::wstring& name) {
   const Orvo::protocols& library = m_libraries.library(user);
   const auto stored = library.m_protocols.find(to_wide_string(name));
-  const std::optional<long> working = amplifiers_in(m_protocol.m_state_string);
+  const Orvo::protocol& working_protocol = m_client.protocol();
+  const std::optional<long> working = amplifiers_in(working_protocol.m_state_string);
   if (stored != library.m_protocols.end()) {
     const std::optional<long> kept = amplifiers_in(stored->second.m_state_string);
     if (working && kept && *working < *kept &&
@@ -119,8 +121,9 @@ bool CMainFrame::SaveInto(bool user, const std::wstring& name) {
   if (working && *working == 0 &&
       Orvo::message_box(m_hWnd, empty_question, L"Empty protocol!", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
-  m_views->store_column_layouts(m_protocol);
-  if (!Orvo::store_protocol_reporting(m_hWnd, m_libraries, user, name, m_protocol)) return false;
+  m_views->store_column_layouts(m_client.protocol());
+  if (!Orvo::store_protocol_reporting(m_hWnd, m_libraries, user, name, m_client.protocol())) return false;
+  m_client.protocol_saved();
   m_protocol_name = name;
   m_protocol_user_specific = user;
   // The session names the protocol that is open, reopened at the next start.
@@ -130,7 +133,7 @@ bool CMainFrame::SaveInto(bool user, const std::wstring& name) {
 }
 
 bool CMainFrame::AskToSaveModified() {
-  if (!m_modified) return true;
+  if (!m_client.modified()) return true;
   if (Orvo::message_box(m_hWnd, L"Current protocol has been modified. Save?", L"Warning", MB_YESNO | MB_USERICON) !=
       IDYES)
     return true;
@@ -138,14 +141,13 @@ bool CMainFrame::AskToSaveModified() {
 }
 
 void CMainFrame::OpenProtocol(bool user, const std::wstring& name) {
-  m_protocol = m_libraries.library(user).m_protocols.at(to_wide_string(name));
+  const Orvo::protocol& opened = m_libraries.library(user).m_protocols.at(to_wide_string(name));
   m_session.m_last_protocol_name = to_wide_string(name);
   m_protocol_name = name;
   m_session.m_last_protocol_local = m_protocol_user_specific = user;
-  m_views->apply_column_layouts(m_protocol);
+  m_views->apply_column_layouts(opened);
   Log((L"On open protocol: " + name).c_str(), log_information, 0);
-  const comet::variant_t state(comet::bstr_t(to_wstring(m_protocol.m_state_string)));
-  SendState(state.get());
+  m_client.open_protocol(opened);
 }
 
 void CMainFrame::OpenFromManager() {
@@ -158,7 +160,7 @@ void CMainFrame::OpenFromManager() {
   const std::optional<Orvo::protocol_place> chosen = m_protocol_window.selected_protocol();
   if (!chosen) return;
   const std::wstring name = to_wstring(chosen->name);
-  if (m_modified && chosen->user == m_protocol_user_specific && name == m_protocol_name) {
+  if (m_client.modified() && chosen->user == m_protocol_user_specific && name == m_protocol_name) {
     const std::wstring question = L"Discard changes to protocol \"" + name + L"\" and revert to saved version?";
     if (Orvo::message_box(m_hWnd, question.c_str(), L"Discard changes?", MB_YESNO | MB_USERICON) == IDYES)
       OpenProtocol(chosen->user, name);
@@ -179,12 +181,17 @@ void CMainFrame::UserOptions() {
   Orvo::run_user_options(owner ? owner : m_hWnd, m_session, [this] { save_session(); });
 }
 
-void CMainFrame::DisplayOptions() { Orvo::run_display_options(m_state.get(), m_protocol, *this); }
+void CMainFrame::DisplayOptions() { Orvo::run_display_options(m_client.held_state(), m_client.protocol(), *this); }
 
 bool CMainFrame::ExitNow() {
   if (!AskToSaveModified()) return false;
   record_layout();
-  if (m_data_files) m_data_files->exit();
+  if (!m_data_files) return true;
+  // Seen before the window and its event log go.
+  const std::vector<Orvo::wide_string> unsaved = m_data_files->exit();
+  if (!unsaved.empty())
+    Orvo::message_box(m_hWnd, to_wstring(Orvo::unsaved_files_text(unsaved)).c_str(), L"Error saving data files",
+                      MB_OK | MB_ICONERROR);
   return true;
 }
 
@@ -192,7 +199,7 @@ LRESULT CMainFrame::OnProtocolCommand(WORD, WORD id, HWND, BOOL&) {
   guarded(*this, [&] {
     switch (id) {
       case ID_SAVE_PROTOCOL:
-        if (m_modified) SaveProtocol();
+        if (m_client.modified()) SaveProtocol();
         break;
       case ID_SAVE_PROTOCOL_AS:
         SaveProtocolAs();

@@ -1,6 +1,5 @@
 #include "main_frame_views.h"
 
-#include "main_frame.h"
 #include "orvo_module.h"
 #include "zel/errors.h"
 
@@ -16,8 +15,11 @@ bool shown(HWND window) { return window && (::GetWindowLongPtrW(window, GWL_STYL
 
 // The detail views edit in place inside the thread's message loop (the
 // frame is made after its loop).
-CFrameViews::CFrameViews(CMainFrame& frame) noexcept
-    : m_frame(frame), m_primary(frame, _Module.GetMessageLoop()), m_secondary(frame, _Module.GetMessageLoop()) {}
+CFrameViews::CFrameViews(view_owner& owner, tree_owner& frame) noexcept
+    : m_owner(owner),
+      m_frame(frame),
+      m_primary(owner, _Module.GetMessageLoop()),
+      m_secondary(owner, _Module.GetMessageLoop()) {}
 
 CFrameViews::~CFrameViews() {
   if (m_impedance && m_impedance->m_hWnd) m_impedance->DestroyWindow();
@@ -189,6 +191,7 @@ void CFrameViews::show_channel(ICollection* channel, IAmplifier* parent) {
 
 void CFrameViews::scroll_to_current() {
   if (m_primary.m_hWnd) m_primary.scroll_to_focus_cell();
+  if (m_secondary.m_hWnd) m_secondary.scroll_to_focus_cell();
 }
 
 // The containers keep at most 80 characters of a title.
@@ -204,8 +207,7 @@ void CFrameViews::focus_primary() {
 // The first of impedance view, primary view and event log that is there,
 // shown and enabled takes the focus.
 void CFrameViews::focus_view() {
-  const HWND candidates[] = {m_impedance ? m_impedance->m_hWnd : nullptr, m_primary.m_hWnd,
-                             m_frame.log_window().m_hWnd};
+  const HWND candidates[] = {m_impedance ? m_impedance->m_hWnd : nullptr, m_primary.m_hWnd, m_frame.log_view()};
   for (const HWND window : candidates) {
     if (window && ::IsWindowVisible(window) && ::IsWindowEnabled(window)) {
       ::SetFocus(window);
@@ -228,7 +230,7 @@ void CFrameViews::open_impedance(long id, const std::wstring& title) {
   auto pane = std::make_unique<CZELPaneContainer>(false);
   check_window(pane->Create(m_detail_split));
   pane->SetWindowText(title.c_str());
-  auto view = std::make_unique<CImpedanceView>(m_frame, id);
+  auto view = std::make_unique<CImpedanceView>(m_owner, id);
   if (!view->Create(*pane)) {
     const DWORD error = ::GetLastError();
     pane->DestroyWindow();

@@ -36,8 +36,6 @@
 #include "res/resource.h"
 #include "zel/dynamic_splitter.h"
 
-class CMainFrame;
-
 class CFrameViews : public frame_views {
  public:
   // Control ids of the views inside their containers.
@@ -45,7 +43,9 @@ class CFrameViews : public frame_views {
   // The tabs' icons.
   enum : UINT { system_tab_icon = IDI_SYSTEM_TAB, event_log_tab_icon = IDI_LOG_EVENT };
 
-  explicit CFrameViews(CMainFrame& frame) noexcept;
+  // The views reach the client session as their owner and tell the frame
+  // what happens in the tree.
+  CFrameViews(view_owner& owner, tree_owner& frame) noexcept;
   ~CFrameViews() override;
   CFrameViews(const CFrameViews&) = delete;
   CFrameViews& operator=(const CFrameViews&) = delete;
@@ -117,7 +117,8 @@ class CFrameViews : public frame_views {
  private:
   void show_lower_pane();
 
-  CMainFrame& m_frame;
+  view_owner& m_owner;
+  tree_owner& m_frame;
   dockwins::CTabbedChildWindow<> m_tabs;
   WTL::CDynSplitterWindow m_overview_split, m_detail_split;
   CZELPaneContainer m_primary_pane{false}, m_secondary_pane{true}, m_overview_pane{true};

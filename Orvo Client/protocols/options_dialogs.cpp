@@ -282,10 +282,17 @@ LRESULT useroptions::OnCancel(WORD, WORD, HWND, BOOL&) {
 
 namespace Orvo {
 
+// The dialog may be owned by a window that leaves the main frame usable, so
+// the session can change while it is open: only the flags the user changed
+// in the dialog are written back.
 bool run_user_options(HWND owner, session_data& session, const std::function<void()>& save_session) {
-  useroptions dialog(session);
+  const session_data shown = session;
+  useroptions dialog(shown);
   if (dialog.DoModal(owner) != IDOK) return false;
-  session = dialog.m_session;
+  for (bool session_data::*flag :
+       {&session_data::m_show_spashscreen, &session_data::m_open_last_profile, &session_data::m_show_shutdown_msg}) {
+    if (dialog.m_session.*flag != shown.*flag) session.*flag = dialog.m_session.*flag;
+  }
   if (save_session) save_session();
   return true;
 }

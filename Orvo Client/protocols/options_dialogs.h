@@ -128,7 +128,8 @@ class useroptions : public WTL::CDialogImpl<useroptions>, public zel::layout::di
 namespace Orvo {
 
 // The User Options command: runs the dialog on a copy of session; on OK the
-// copy replaces it and save_session runs (the session is written at once).
+// flags changed in it are set in session and save_session runs (the
+// session is written at once).
 // True on OK.
 bool run_user_options(HWND owner, session_data& session, const std::function<void()>& save_session);
 

@@ -27,8 +27,8 @@ std::wstring stamp_text(const time_stamp& stamp) {
 
 bool report_change(HWND owner, const change_result& result) {
   if (result.status != change_result::not_written) return result.status == change_result::done;
-  const std::wstring text = L"Cannot write the library \"" + protocol_folder_label(result.unwritten_user) +
-                            L"\". The change to it was undone.";
+  const std::wstring text = (result.unread ? L"Cannot read the library \"" : L"Cannot write the library \"") +
+                            protocol_folder_label(result.unwritten_user) + L"\". The change to it was undone.";
   message_box(owner, text.c_str(), L"Error saving protocol", MB_OK | MB_ICONERROR);
   return false;
 }

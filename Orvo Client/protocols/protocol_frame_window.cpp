@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "command_bars.h"
 #include "orvo_module.h"
 #include "protocol_commands.h"
 #include "protocol_dialogs.h"
 #include "settings_disk.h"
 #include "ui_seams.h"
-#include "win/toolbar_resource.h"
 
 namespace {
 
-constexpr COLORREF image_mask = RGB(192, 192, 192);
 constexpr int folder_image = 0, protocol_image = 1;
 const wchar_t* const old_edit_procedure = L"Orvo.LabelEditProcedure";
 
@@ -27,11 +26,6 @@ LRESULT CALLBACK label_edit_procedure(HWND hWnd, UINT uMsg, WPARAM wParam, LPARA
   }
   return previous ? ::CallWindowProcW(previous, hWnd, uMsg, wParam, lParam)
                   : ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
-}
-
-HIMAGELIST masked_images(UINT bitmap) {
-  return ::ImageList_LoadImageW(WTL::resource_instance(), MAKEINTRESOURCEW(bitmap), 16, 1, image_mask, IMAGE_BITMAP,
-                                LR_CREATEDIBSECTION);
 }
 
 }  // namespace
@@ -95,25 +89,9 @@ HWND protocol_frame_window::create(HWND parent, const RECT& rect, HWND owner) {
 
 LRESULT protocol_frame_window::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
   ModifyStyleEx(0, WS_EX_CONTROLPARENT);
-  CreateSimpleReBar();
-  m_bar.Create(m_hWndToolBar, WTL::CWindow::rcDefault);
-  m_bar.AttachMenu(m_hMenu);
-  m_bar.LoadImages(IDR);
-  AddSimpleReBarBand(m_bar);
-  m_toolbar = WTL::create_toolbar_from_resource(
-      m_hWndToolBar, IDR,
-      WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN,
-      zel::frame_toolbar);
-  if (m_toolbar) {
-    m_images = masked_images(IDR);
-    m_disabled_images = masked_images(IDB_PROTOCOL_MANAGER_DISABLED);
-    ::SendMessageW(m_toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images));
-    ::SendMessageW(m_toolbar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(m_disabled_images));
-    AddSimpleReBarBand(m_toolbar, nullptr, true);
-    m_bar.m_arrToolbars.push_back(m_toolbar);
-    UIAddToolBar(m_toolbar);
-  }
-  m_bar.SetupAfterCreate();
+  m_images = Orvo::toolbar_images(IDR);
+  m_disabled_images = Orvo::toolbar_images(IDB_PROTOCOL_MANAGER_DISABLED);
+  m_toolbar = Orvo::create_command_bars(*this, m_bar, IDR, 0, true, {m_images, nullptr, m_disabled_images});
 
   m_splitter.Create(m_hWnd, WTL::CWindow::rcDefault, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                     WS_EX_CONTROLPARENT);
@@ -135,7 +113,7 @@ LRESULT protocol_frame_window::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_loop->AddMessageFilter(this);
     m_loop->AddIdleHandler(this);
   }
-  m_tree_images = masked_images(IDB_PROTOCOL_TREE);
+  m_tree_images = Orvo::toolbar_images(IDB_PROTOCOL_TREE);
   TreeView_SetImageList(m_tree, m_tree_images, TVSIL_NORMAL);
   fill();
   for (HTREEITEM folder = TreeView_GetRoot(m_tree); folder; folder = TreeView_GetNextSibling(m_tree, folder))

@@ -61,10 +61,7 @@ property_map make_property_map(ICollection* properties) {
     HRESULT hr = comet::checked(property)->get_IsReadOnly(&read_only);
     if (FAILED(hr)) raise_IProperty(hr, property.get());
     if (read_only != VARIANT_FALSE) return;
-    comet::bstr_t name;
-    hr = property->get_Name(name.out());
-    if (FAILED(hr)) raise_IProperty(hr, property.get());
-    std::vector<wide_string>& values = map.m_map[to_wide_string(name.w_str())];
+    std::vector<wide_string>& values = map.m_map[to_wide_string(get_name(property.get()))];
     for_each_property_value(property.get(), [&](const std::wstring& text) { values.push_back(to_wide_string(text)); });
   });
   return map;

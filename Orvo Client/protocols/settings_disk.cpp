@@ -22,6 +22,19 @@ std::u16string decode_ansi(const std::string& text) {
   return to_wide_string(wide);
 }
 
+// The system's text for an error code, without its line end.
+Orvo::wide_string system_message(DWORD error) {
+  wchar_t* text = nullptr;
+  ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  std::wstring message = text ? text : L"";
+  ::LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+    message.pop_back();
+  if (message.empty()) message = L"error " + std::to_wstring(error);
+  return to_wide_string(message);
+}
+
 struct handle_closer {
   HANDLE handle;
   ~handle_closer() {
@@ -71,38 +84,76 @@ Orvo::wide_string CSettingsDisk::product_file(const Orvo::wide_string& base, con
   return to_wide_string(OrvoPaths::path_append(OrvoPaths::get_product_folder(to_wstring(base)), to_wstring(name)));
 }
 
-std::optional<std::string> CSettingsDisk::read_file(const Orvo::wide_string& path) {
+Orvo::file_content CSettingsDisk::read_file(const Orvo::wide_string& path) {
+  Orvo::file_content content;
   const handle_closer file{::CreateFileW(to_wstring(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (file.handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string content;
+  if (file.handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return content;
+    return failed(content, error);
+  }
+  FILETIME written{};
+  if (!::GetFileTime(file.handle, nullptr, nullptr, &written)) return failed(content, ::GetLastError());
   char buffer[65536];
   DWORD got = 0;
   while (true) {
-    if (!::ReadFile(file.handle, buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
-    if (got == 0) return content;
-    content.append(buffer, got);
+    if (!::ReadFile(file.handle, buffer, sizeof buffer, &got, nullptr)) return failed(content, ::GetLastError());
+    if (got == 0) break;
+    content.bytes.append(buffer, got);
   }
+  content.status = Orvo::file_content::read;
+  content.time = std::uint64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime;
+  return content;
 }
 
 bool CSettingsDisk::write_file(const Orvo::wide_string& path, const std::string& content) {
-  HANDLE handle = ::CreateFileW(to_wstring(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  return write(path, content, CREATE_ALWAYS);
+}
+
+Orvo::settings_disk::creation CSettingsDisk::create_file(const Orvo::wide_string& path, const std::string& content) {
+  if (write(path, content, CREATE_NEW)) return creation::created;
+  // A file or a folder of that name: the next name may do.
+  if (::GetFileAttributesW(to_wstring(path).c_str()) != INVALID_FILE_ATTRIBUTES) return creation::taken;
+  return creation::failed;
+}
+
+bool CSettingsDisk::write(const Orvo::wide_string& path, const std::string& content, DWORD disposition) {
+  HANDLE handle =
+      ::CreateFileW(to_wstring(path).c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return noted(false);
   DWORD written = 0;
   const bool ok = ::WriteFile(handle, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
                   written == content.size() && ::FlushFileBuffers(handle);
-  // The file counts as written only when it also closes cleanly.
-  return ::CloseHandle(handle) && ok;
+  noted(ok);
+  // The file counts as written only when it also closes cleanly; a file
+  // this call made and could not fill is not left behind.
+  const bool closed = noted(::CloseHandle(handle) != FALSE);
+  if (!(ok && closed) && disposition == CREATE_NEW) ::DeleteFileW(to_wstring(path).c_str());
+  return ok && closed;
 }
 
+bool CSettingsDisk::noted(bool ok) {
+  if (!ok) m_last_error = system_message(::GetLastError());
+  return ok;
+}
+
+Orvo::file_content& CSettingsDisk::failed(Orvo::file_content& content, DWORD error) {
+  content.status = Orvo::file_content::failed;
+  content.bytes.clear();
+  content.reason = system_message(error);
+  return content;
+}
+
+Orvo::wide_string CSettingsDisk::last_error() { return m_last_error; }
+
 bool CSettingsDisk::copy_file(const Orvo::wide_string& from, const Orvo::wide_string& to) {
-  return ::CopyFileW(to_wstring(from).c_str(), to_wstring(to).c_str(), FALSE) != FALSE;
+  return noted(::CopyFileW(to_wstring(from).c_str(), to_wstring(to).c_str(), FALSE) != FALSE);
 }
 
 bool CSettingsDisk::replace_file(const Orvo::wide_string& from, const Orvo::wide_string& to) {
-  return ::MoveFileExW(to_wstring(from).c_str(), to_wstring(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  return noted(::MoveFileExW(to_wstring(from).c_str(), to_wstring(to).c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE);
 }
 
 void CSettingsDisk::remove_file(const Orvo::wide_string& path) { ::DeleteFileW(to_wstring(path).c_str()); }

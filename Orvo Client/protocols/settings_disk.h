@@ -19,17 +19,25 @@ class CSettingsDisk : public Orvo::settings_disk {
   Orvo::wide_string user_data_folder() override;
   Orvo::wide_string common_data_folder() override;
   Orvo::wide_string product_file(const Orvo::wide_string& base, const Orvo::wide_string& name) override;
-  std::optional<std::string> read_file(const Orvo::wide_string& path) override;
+  Orvo::file_content read_file(const Orvo::wide_string& path) override;
   bool write_file(const Orvo::wide_string& path, const std::string& content) override;
+  creation create_file(const Orvo::wide_string& path, const std::string& content) override;
   bool copy_file(const Orvo::wide_string& from, const Orvo::wide_string& to) override;
   bool replace_file(const Orvo::wide_string& from, const Orvo::wide_string& to) override;
   void remove_file(const Orvo::wide_string& path) override;
+  Orvo::wide_string last_error() override;
   std::optional<std::string> builtin_session() override;
   Orvo::ansi_decoder text_decoder() override;
 
  private:
+  bool write(const Orvo::wide_string& path, const std::string& content, DWORD disposition);
+  // Notes the system's text of the failure when ok is false; gives ok.
+  bool noted(bool ok);
+  static Orvo::file_content& failed(Orvo::file_content& content, DWORD error);
+
   HMODULE m_module;
   std::wstring m_user_base, m_common_base;
+  Orvo::wide_string m_last_error;
 };
 
 // Wide strings of the Windows API and of the portable records.

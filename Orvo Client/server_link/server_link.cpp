@@ -13,9 +13,13 @@ const comet::sink_entry<CServerEventSink> CServerEventSink::sink_map[6] = {
 void CServerLink::connect(bool reset) {
   disconnect();
   try {
-    CLSID clsid;
-    comet::check(::CLSIDFromProgID(server_progid, &clsid));
-    m_server = comet::create<Orvo::IAmplifier>(clsid, CLSCTX_ALL);
+    if (m_make) {
+      m_server = m_make();
+    } else {
+      CLSID clsid;
+      comet::check(::CLSIDFromProgID(server_progid, &clsid));
+      m_server = comet::create<Orvo::IAmplifier>(clsid, CLSCTX_ALL);
+    }
     comet::check(m_sink.DispEventAdvise(m_server.get()));
     const HRESULT hr = m_server->Initialize(reset ? VARIANT_TRUE : VARIANT_FALSE);
     if (FAILED(hr)) raise_server_IAmplifier(hr, m_server.get());

@@ -13,6 +13,9 @@
 
 #include <oaidl.h>
 
+#include <functional>
+#include <utility>
+
 #include "OrvoServerIntf.h"
 #include "comet/dispevent.h"
 #include "comet/ptr.h"
@@ -67,6 +70,10 @@ class CServerLink {
   // Unadvises, releases the server and lets COM unload idle libraries.
   void disconnect() noexcept;
 
+  // Makes the server object in place of the ProgID's class (a test's own
+  // server); empty: the ProgID's.
+  void set_factory(std::function<comet::com_ptr<Orvo::IAmplifier>()> make) { m_make = std::move(make); }
+
   Orvo::IAmplifier* server() const noexcept { return m_server.get(); }
   bool connected() const noexcept { return static_cast<bool>(m_server); }
   CServerEventSink& sink() noexcept { return m_sink; }
@@ -74,4 +81,5 @@ class CServerLink {
  private:
   CServerEventSink m_sink;
   comet::com_ptr<Orvo::IAmplifier> m_server;
+  std::function<comet::com_ptr<Orvo::IAmplifier>()> m_make;
 };

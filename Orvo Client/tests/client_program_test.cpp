@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +22,8 @@
 
 #include "com/object.h"
 #include "core/record_archive.h"
+#include "protocol_state.h"
+#include "settings_disk.h"
 #include "registry/registry_key.h"
 #include "res/protocol_manager_resources.h"
 #include "res/resource.h"
@@ -355,6 +358,36 @@ class program_files {
     for (const std::wstring& path : all()) bytes.push_back(read(old ? path + L".old" : path));
     return bytes;
   }
+  std::wstring folder(bool user) const { return (user ? m_user : m_common) + L"\\Quarnell\\Orvo"; }
+  static void write(const std::wstring& path, const std::string& bytes) {
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  // The names of the protocols that any file of the library's folder holds
+  // (as much of each as can be read).
+  std::set<std::u16string> protocols_in_folder(bool user) const {
+    std::set<std::u16string> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder(user) + L"\\protocols.xml*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      Orvo::protocols library;
+      std::istringstream in(read(folder(user) + L"\\" + found.cFileName));
+      try {
+        Orvo::read_library(in, library);
+      } catch (const Orvo::archive_error&) {
+      }
+      for (const auto& entry : library.m_protocols) names.insert(entry.first);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+  Orvo::protocols read_library(bool user) const {
+    std::istringstream in(read(library(user)));
+    Orvo::protocols data;
+    Orvo::read_library(in, data);
+    return data;
+  }
   Orvo::session_data read_session() const {
     std::istringstream in(read(session()));
     Orvo::session_data data;
@@ -476,6 +509,17 @@ class ClientProgramDataFiles : public ::testing::Test {
         CoCreateInstance(CLSID_StandInControl, nullptr, CLSCTX_LOCAL_SERVER, IID_IStandInControl, control.put_void()),
         S_OK);
     reset();
+  }
+  // The server ends after its last object: the next case must not meet it
+  // on its way out.
+  void TearDown() override {
+    LONG id = 0;
+    if (control) control->get_ProcessId(&id);
+    control = nullptr;
+    if (HANDLE server = id ? OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id)) : nullptr) {
+      EXPECT_EQ(WaitForSingleObject(server, 20000), WAIT_OBJECT_0) << "the server outlives its last client";
+      CloseHandle(server);
+    }
   }
   // The stand-in back at its first state with its call log emptied.
   void reset() {
@@ -820,6 +864,178 @@ TEST_F(ClientProgramDataFiles, StoredPlacementsItCannotTakeShowTheFrameNormallyO
       }
     });
   }
+}
+
+// Starts the program, saves the working protocol into the user's library
+// under each name, and ends the run by Exit Now.
+void save_and_exit_now(const std::vector<std::wstring>& names) {
+  client_run run;
+  HWND main = run.main_window();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(wait_for([&] { return pane_0(main) == L"Ready"; })) << pane_0(main);
+  for (const std::wstring& name : names) EXPECT_TRUE(save_as(run, main, name, true)) << text_of(main);
+  exit_now_from_close_dialog(run, main, false);
+  EXPECT_EQ(run.exit_code(), 0u);
+}
+
+// A library a backup program holds open while the client starts is not
+// written over at exit: it is read again then.
+TEST_F(ClientProgramDataFiles, ALibraryHeldOpenAtTwoStartsKeepsEveryProtocol) {
+  Orvo::protocols stored;
+  stored[u"One"];
+  stored[u"Two"];
+  {
+    std::ostringstream out;
+    Orvo::write_library(out, stored);
+    SHCreateDirectoryExW(nullptr, files.folder(true).c_str(), nullptr);
+    program_files::write(files.library(true), out.str());
+  }
+  for (int start = 0; start < 2; ++start) {
+    HANDLE held = CreateFileW(files.library(true).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    client_run run;
+    HWND main = run.main_window();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(wait_for([&] { return pane_0(main) == L"Ready"; }));
+    CloseHandle(held);
+    exit_now_from_close_dialog(run, main);
+    EXPECT_EQ(run.exit_code(), 0u);
+  }
+  EXPECT_EQ(files.read_library(true), stored);
+}
+
+// Protocols whose last few bytes are lost, with the ".old" of the last good
+// save beside them.
+std::string cut_library(const Orvo::protocols& library) {
+  std::ostringstream out;
+  Orvo::write_library(out, library);
+  return out.str().substr(0, out.str().size() - 200);
+}
+
+Orvo::protocols three_protocols() {
+  Orvo::protocols stored;
+  stored[u"A"];
+  stored[u"B"];
+  stored[u"C"].m_comment = u"the last, cut short";
+  return stored;
+}
+
+TEST_F(ClientProgramDataFiles, AnUnreadableLibraryWhoseUnreadNameIsAFolderKeepsItsBytes) {
+  const std::string cut = cut_library(three_protocols());
+  SHCreateDirectoryExW(nullptr, files.folder(true).c_str(), nullptr);
+  program_files::write(files.library(true), cut);
+  ASSERT_TRUE(CreateDirectoryW((files.library(true) + L".unread").c_str(), nullptr));
+  run_and_exit_now([](client_run&, HWND, const seen_layout&) {});
+  bool kept = false;
+  for (const std::wstring suffix : {L"", L".unread.2"}) {
+    std::ifstream in((files.library(true) + suffix).c_str(), std::ios::binary);
+    kept = kept || std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == cut;
+  }
+  EXPECT_TRUE(kept);
+}
+
+TEST_F(ClientProgramDataFiles, ATruncatedLibraryKeepsItsCompleteOldThroughTwoSaves) {
+  SHCreateDirectoryExW(nullptr, files.folder(true).c_str(), nullptr);
+  program_files::write(files.library(true), cut_library(three_protocols()));
+  std::ostringstream complete;
+  Orvo::write_library(complete, three_protocols());
+  program_files::write(files.library(true) + L".old", complete.str());
+  save_and_exit_now({L"X", L"Y"});
+  const std::set<std::u16string> names = files.protocols_in_folder(true);
+  for (const std::u16string name : {u"A", u"B", u"C", u"X", u"Y"}) EXPECT_TRUE(names.count(name));
+}
+
+TEST_F(ClientProgramDataFiles, TwoInstancesEachSaveTheirOwnProtocol) {
+  client_run first;
+  HWND one = first.main_window();
+  ASSERT_NE(one, nullptr);
+  ASSERT_TRUE(wait_for([&] { return pane_0(one) == L"Ready"; }));
+  client_run second(L"-m");
+  HWND two = second.main_window();
+  ASSERT_NE(two, nullptr);
+  ASSERT_TRUE(wait_for([&] { return pane_0(two) == L"Ready"; }));
+  EXPECT_TRUE(save_as(first, one, L"First", true)) << text_of(one);
+  EXPECT_TRUE(save_as(second, two, L"Second", true)) << text_of(two);
+  exit_from_tray(two);
+  EXPECT_EQ(second.exit_code(), 0u);
+  exit_from_tray(one);
+  EXPECT_EQ(first.exit_code(), 0u);
+  const Orvo::protocols saved = files.read_library(true);
+  EXPECT_TRUE(saved.contains(u"First"));
+  EXPECT_TRUE(saved.contains(u"Second"));
+}
+
+// Every cell text of a list view of the program, read through a buffer in
+// the program's own memory.
+std::vector<std::wstring> list_texts(HWND list, DWORD process) {
+  std::vector<std::wstring> texts;
+  HANDLE target = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+  if (!target) return texts;
+  constexpr int chars = 1024;
+  char* buffer = static_cast<char*>(
+      VirtualAllocEx(target, nullptr, sizeof(LVITEMW) + chars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const int columns = std::max(1, static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)));
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.cchTextMax = chars;
+      item.pszText = reinterpret_cast<LPWSTR>(buffer + sizeof(LVITEMW));
+      WriteProcessMemory(target, buffer, &item, sizeof item, nullptr);
+      SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(buffer));
+      std::vector<wchar_t> text(chars + 1, 0);
+      ReadProcessMemory(target, buffer + sizeof(LVITEMW), text.data(), chars * sizeof(wchar_t), nullptr);
+      texts.push_back(text.data());
+    }
+  }
+  VirtualFreeEx(target, buffer, 0, MEM_RELEASE);
+  CloseHandle(target);
+  return texts;
+}
+
+// The texts of every list view of the program's main window.
+std::vector<std::wstring> logged(client_run& run, HWND main) {
+  std::vector<std::wstring> texts;
+  each_window(
+      [&](HWND child) {
+        if (class_of(child) == L"SysListView32")
+          for (const std::wstring& text : list_texts(child, run.id())) texts.push_back(text);
+        return true;
+      },
+      main);
+  return texts;
+}
+
+TEST_F(ClientProgramDataFiles, ASessionOfAnArchiveVersionBeyondTheArchiveLibraryIsRefusedAndTheClientStarts) {
+  std::ostringstream out;
+  Orvo::write_session(out, Orvo::session_data{});
+  std::string text = out.str();
+  const std::string version = "version=\"18\"";
+  text.replace(text.find(version), version.size(), "version=\"65536\"");
+  SHCreateDirectoryExW(nullptr, files.folder(true).c_str(), nullptr);
+  program_files::write(files.session(), text);
+  run_and_exit_now([&](client_run& run, HWND main, const seen_layout&) {
+    const std::wstring error = files.session() + L" cannot be read (it was written by a newer version of the program)";
+    EXPECT_TRUE(wait_for(
+        [&] {
+          for (const std::wstring& line : logged(run, main))
+            if (line.rfind(error, 0) == 0) return true;
+          return false;
+        },
+        5));
+  });
+}
+
+TEST_F(ClientProgramDataFiles, AProtocolSavedAsCarriesTheUsersNameInBothStamps) {
+  save_and_exit_now({L"Stamped"});
+  const std::u16string user = to_wide_string(get_user_display_name());
+  ASSERT_FALSE(user.empty());
+  const Orvo::protocols saved = files.read_library(true);
+  ASSERT_TRUE(saved.contains(u"Stamped"));
+  EXPECT_EQ(saved.m_protocols.at(u"Stamped").m_created_by, user);
+  EXPECT_EQ(saved.m_protocols.at(u"Stamped").m_modified_by, user);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(FrameToolbar, HoldsTheButtonsInTheirGroupsInBandEB01BesideTheCommandBar) {
 TEST(FrameToolbar, ButtonStatesFollowTheIdleRules) {
   frame_testing::frame_fixture fixture;
   CMainFrame& frame = fixture.frame;
-  frame.m_undo.push_back(comet::bstr_t(std::wstring(L"earlier")));
+  frame.client().undo_history().push_back(comet::bstr_t(std::wstring(L"earlier")));
   frame_testing::pump_until([] { return false; }, 300);
   // The failed connection's error showed the event log; back to the system tab.
   frame.SendMessage(WM_COMMAND, ID_SYSTEM_TAB);

@@ -19,6 +19,7 @@
 #include "state_text_table.h"
 #include "state_walk.h"
 #include "testing/com_test.h"
+#include "ui_seams.h"
 
 using namespace frame_testing;
 using orvo::com::ptr;
@@ -111,7 +112,7 @@ class StateCommands : public stand_in_frame_test<::testing::TestWithParam<bool>>
  protected:
   void SetUp() override {
     stand_in_frame_test::SetUp();
-    ASSERT_EQ(control->put_ChangeInsideSetState(GetParam() ? VARIANT_TRUE : VARIANT_FALSE), S_OK);
+    ASSERT_EQ(control->put_EventsInsideCalls(GetParam() ? VARIANT_TRUE : VARIANT_FALSE), S_OK);
   }
 
   void start() {
@@ -119,7 +120,7 @@ class StateCommands : public stand_in_frame_test<::testing::TestWithParam<bool>>
     ASSERT_TRUE(pump_until([&] { return frame().IsWindowVisible() && frame().held_state(); }));
     log_events(frame());  // each OnChange leaves its Event record
     control->Defaults();
-    control->put_ChangeInsideSetState(GetParam() ? VARIANT_TRUE : VARIANT_FALSE);
+    control->put_EventsInsideCalls(GetParam() ? VARIANT_TRUE : VARIANT_FALSE);
   }
   CMainFrame& frame() { return f->frame; }
   // The frame holds the state of that string, delivered by OnChange.
@@ -158,7 +159,9 @@ class StateCommands : public stand_in_frame_test<::testing::TestWithParam<bool>>
     frame().OnIdle();
   }
   void command(UINT id) { frame().SendMessage(WM_COMMAND, id); }
-  std::pair<std::size_t, std::size_t> histories() { return {frame().m_undo.size(), frame().m_redo.size()}; }
+  std::pair<std::size_t, std::size_t> histories() {
+    return {frame().client().undo_history().size(), frame().client().redo_history().size()};
+  }
   std::wstring held_string() { return frame().state_string().w_str(); }
 
   // Puts a legal Gain value other than the present one on the first channel.
@@ -249,7 +252,7 @@ TEST_P(StateCommands, EditsUndoRedoAndPasteSendTheirStatesAndKeepBothHistories) 
 
 TEST_P(StateCommands, AFailedSendKeepsTheUndoEntryAndTheServersDescription) {
   start();
-  frame().m_redo.push_back(comet::bstr_t(L"undone"));
+  frame().client().redo_history().push_back(comet::bstr_t(L"undone"));
   control->FailMethod(comet::bstr_t(L"SetState").in(), E_FAIL, comet::bstr_t(L"The amplifier is busy").in());
   set_clipboard(held_string());
   command(ID_PASTE);
@@ -295,13 +298,13 @@ TEST_P(StateCommands, CtrlSpaceSendsDeblockOnKeyDownAndOffOnKeyUpOnce) {
 // Ctrl+E shows the event log; there Ctrl+Z, Ctrl+C and Ctrl+V do nothing.
 TEST_P(StateCommands, CommandsOfTheSystemTabDoNothingOnTheEventLogTab) {
   start();
-  frame().m_undo.push_back(comet::bstr_t(L"earlier"));
+  frame().client().undo_history().push_back(comet::bstr_t(L"earlier"));
   set_clipboard(L"text");
   EXPECT_TRUE(key(WM_KEYDOWN, 'E', true));
   EXPECT_EQ(views.tab, 1);
   for (const WPARAM code : {'Z', 'C', 'V'}) key(WM_KEYDOWN, code, true);
   EXPECT_TRUE(sent_states().empty());
-  EXPECT_EQ(frame().m_undo.size(), 1u);
+  EXPECT_EQ(frame().client().undo_history().size(), 1u);
   EXPECT_EQ(clipboard_bytes(), utf16_bytes(L"text"));
   EXPECT_TRUE(key(WM_KEYDOWN, 'D', true));
   EXPECT_EQ(views.tab, 0);
@@ -324,7 +327,9 @@ TEST_P(StateCommands, ImpedanceCheckAsksForTheSelectedObject) {
   frame().QueryImpedanceAllowed(7);
   command(ID_VIEW_IMPEDANCE);
   control->get_CallLog(&log);
-  EXPECT_NE(text_of(log).find(L"CheckImpedance(7, false)"), std::wstring::npos) << text_of(log);
+  // The check's own readings select their amplifier when they arrive first.
+  EXPECT_NE(text_of(log).find(L"CheckImpedance(" + std::to_wstring(views.selected) + L", false)"), std::wstring::npos)
+      << text_of(log);
   SysFreeString(log);
 }
 
@@ -397,6 +402,21 @@ TEST_P(Clipboard, CopyAsTextHoldsTheTableOfTheHeldStateAndItsNul) {
   command(ID_COPY_TEXT);
   EXPECT_EQ(clipboard_bytes(), utf16_bytes(state_text_table(one.get()).text()));
   EXPECT_EQ(clipboard_formats(), (std::set<UINT>{CF_UNICODETEXT, CF_LOCALE, CF_TEXT, CF_OEMTEXT}));
+}
+
+// A clipboard that refuses the text: the error is logged with the HRESULT
+// of its Win32 error.
+TEST_P(Clipboard, ARefusedCopyIsLoggedWithTheHresultOfItsWin32Error) {
+  start();
+  hold(get_state_string(MakeState(ZeroImages(1)).get()).w_str());
+  Orvo::set_clipboard_hook([](Orvo::clipboard_step step, HGLOBAL) -> DWORD {
+    return step == Orvo::clipboard_step::set ? ERROR_ACCESS_DENIED : 0;
+  });
+  command(ID_COPY_STATE);
+  Orvo::set_clipboard_hook(nullptr);
+  const frame_log_record logged = frame().log_records().back();
+  EXPECT_EQ(logged.level, 3);
+  EXPECT_EQ(logged.code, HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
 }
 
 // An amplifier the capabilities do not know stops the copy before the

@@ -42,7 +42,8 @@ std::wstring fresh_folder(const std::wstring& leaf) {
 }
 
 std::string bytes_of(const std::wstring& path) {
-  return CSettingsDisk(nullptr).read_file(to_wide_string(path)).value_or("<none>");
+  const Orvo::file_content content = CSettingsDisk(nullptr).read_file(to_wide_string(path));
+  return content.status == Orvo::file_content::read ? content.bytes : "<none>";
 }
 
 // A message box as the frame asked for it, through the seam.
@@ -152,7 +153,7 @@ TEST_F(FrameProtocols, SavingOverMoreAmplifiersOrAnEmptyProtocolAsksFirstAndNoSa
   start(L"save questions");
   Orvo::protocols& user = frame().m_libraries.m_user;
   user[u"Big"].m_state_string = to_wide_string(two_amplifiers);
-  ASSERT_TRUE(frame().m_libraries.m_write_user());
+  ASSERT_EQ(frame().m_libraries.m_write_user({}), Orvo::library_write::written);
   const std::string before = bytes_of(file(true));
   const Orvo::protocol stored = user[u"Big"];
 
@@ -162,7 +163,7 @@ TEST_F(FrameProtocols, SavingOverMoreAmplifiersOrAnEmptyProtocolAsksFirstAndNoSa
 
   // Empty: both questions in turn; No to the second saves nothing.
   boxes.clear();
-  frame().m_protocol.m_state_string.clear();
+  frame().client().protocol().m_state_string.clear();
   answers = {IDYES, IDNO};
   EXPECT_FALSE(frame().SaveInto(true, L"Big"));
   EXPECT_THAT(boxes, ElementsAre(box{fewer_amplifiers, L"Warning", MB_YESNO | MB_ICONEXCLAMATION},
@@ -235,21 +236,37 @@ TEST_F(FrameProtocols, ExitNowAsksToSaveAModifiedProtocolACancelledSaveAsStaysAn
   EXPECT_NE(bytes_of(file(true, L"options.xml")), "<none>");
 }
 
+TEST_F(FrameProtocols, ExitNowShowsTheFilesItCouldNotWriteWhileTheWindowIsThere) {
+  start(L"exit unwritten");
+  frame().m_session.m_show_shutdown_msg = false;
+  // A folder where the library's new content would be written first.
+  ASSERT_TRUE(::CreateDirectoryW((file(true) + L".new").c_str(), nullptr));
+  bool window_there = false;
+  on_box = [&] { window_there = frame().IsWindow() != FALSE; };
+  frame().SendMessage(WM_CLOSE);
+  EXPECT_FALSE(frame().IsWindow());
+  const box unwritten{L"These data files could not be saved:\n\n" + file(true) +
+                          L": its last good copies are the file as it was and " + file(true) + L".old",
+                      L"Error saving data files", MB_OK | MB_ICONERROR};
+  EXPECT_THAT(boxes, ElementsAre(modified_box, unwritten));
+  EXPECT_TRUE(window_there);
+}
+
 TEST_F(FrameProtocols, OpeningFromTheManagerSendsTheStoredStateAndKeepsTheHistories) {
   start(L"open");
   Orvo::protocol& stored = frame().m_libraries.m_user[u"Q"];
   stored.m_state_string = to_wide_string(two_amplifiers);
   stored.m_channel_columns.m_column_atributes[u"Gain"] = column_attribute{90, 0};
   frame().m_libraries.m_changed();
-  frame().m_undo.push_back(comet::bstr_t(L"earlier"));
+  frame().client().undo_history().push_back(comet::bstr_t(L"earlier"));
   control->Defaults();
   frame().m_protocol_window.select(true, L"Q");
 
   frame().SendMessage(WM_COMMAND, ID_PROTOCOL_OPEN);
   EXPECT_THAT(boxes, ElementsAre(modified_box));  // No: open without saving
   EXPECT_THAT(sent_states(), ElementsAre(std::make_pair(VARTYPE(VT_BSTR), two_amplifiers)));
-  EXPECT_EQ(frame().m_undo.size(), 1u);
-  EXPECT_TRUE(frame().m_redo.empty());
+  EXPECT_EQ(frame().client().undo_history().size(), 1u);
+  EXPECT_TRUE(frame().client().redo_history().empty());
   EXPECT_EQ(frame().log_records().back(), (frame_log_record{L"On open protocol: Q", 1, 0}));
   EXPECT_EQ(views.channel_columns, stored.m_channel_columns);
   EXPECT_EQ(frame().m_session.m_last_protocol_name, u"Q");
@@ -264,7 +281,7 @@ TEST_F(FrameProtocols, TheManagersOpenOnAFolderOrUnderItsOwnQuestionDoesNothingA
   frame().m_libraries.m_user[u"Q"].m_state_string = to_wide_string(one_amplifier);
   frame().m_libraries.m_changed();
   frame().m_protocol_name = L"Q";
-  frame().m_protocol.m_exclusion_set.m_map[u"Gain"] = {u"10"};  // modified
+  frame().client().protocol().m_exclusion_set.m_map[u"Gain"] = {u"10"};  // modified
   frame().OnIdle();
   control->Defaults();
 
@@ -278,12 +295,12 @@ TEST_F(FrameProtocols, TheManagersOpenOnAFolderOrUnderItsOwnQuestionDoesNothingA
   EXPECT_THAT(boxes, ElementsAre(box{L"Discard changes to protocol \"Q\" and revert to saved version?",
                                      L"Discard changes?", MB_YESNO | MB_USERICON}));
   EXPECT_TRUE(sent_states().empty());
-  EXPECT_FALSE(frame().m_protocol.m_exclusion_set.m_map.empty());
+  EXPECT_FALSE(frame().client().protocol().m_exclusion_set.m_map.empty());
 
   on_box = nullptr;
   answers = {IDYES};
   frame().SendMessage(WM_COMMAND, ID_PROTOCOL_OPEN);
-  EXPECT_TRUE(frame().m_protocol.m_exclusion_set.m_map.empty());
+  EXPECT_TRUE(frame().client().protocol().m_exclusion_set.m_map.empty());
   EXPECT_EQ(sent_states().size(), 1u);
 
   frame().SendMessage(WM_COMMAND, ID_PROTOCOL_PREVIEW);
@@ -339,17 +356,17 @@ TEST_F(FrameProtocols, MinimizingWithTheQuestionSwitchedOffWritesTheSession) {
 
 TEST_F(FrameProtocols, DisplayOptionsOkGivesTheWorkingProtocolTheEditedExclusionsAndCancelNothing) {
   start(L"display options");
-  const Orvo::protocol before = frame().m_protocol;
+  const Orvo::protocol before = frame().client().protocol();
   {
     dialog_watch watch([](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
     frame().SendMessage(WM_COMMAND, ID_VIEW_DISPLAY_OPTIONS);
   }
-  EXPECT_EQ(frame().m_protocol, before);
+  EXPECT_EQ(frame().client().protocol(), before);
   {
     dialog_watch watch([](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
     frame().SendMessage(WM_COMMAND, ID_VIEW_DISPLAY_OPTIONS);
   }
   // Every page's property is listed, without values.
-  EXPECT_FALSE(frame().m_protocol.m_exclusion_set.m_map.empty());
-  EXPECT_TRUE(frame().m_protocol.m_exclusion_set.m_map.begin()->second.empty());
+  EXPECT_FALSE(frame().client().protocol().m_exclusion_set.m_map.empty());
+  EXPECT_TRUE(frame().client().protocol().m_exclusion_set.m_map.begin()->second.empty());
 }

@@ -127,7 +127,7 @@ TEST_F(MainFrameServer, ConnectsAtCreationAndHoldsTheFirstState) {
   SysFreeString(state);
   EXPECT_EQ(frame().state_string().w_str(), sent);
   EXPECT_EQ(get_state_string(frame().held_state()).w_str(), sent);
-  EXPECT_EQ(frame().m_protocol.m_state_string, Orvo::wide_string(sent.begin(), sent.end()));
+  EXPECT_EQ(frame().client().protocol().m_state_string, Orvo::wide_string(sent.begin(), sent.end()));
   EXPECT_EQ(status(), L"Ready");
   // The start pumps messages, so the activity timer may have run already;
   // once it has, the idle icon shows.
@@ -298,7 +298,7 @@ TEST_F(MainFrameServer, SelectingAnItemFillsTheViewsByWhatTheObjectIs) {
                 ElementsAre(L"empty_views", L"titles [] []"));
     return all;
   };
-  frame().m_protocol.m_rename_map[amplifier_id] = u"Amplifier title";
+  frame().client().protocol().m_rename_map[amplifier_id] = u"Amplifier title";
   EXPECT_EQ(shown(0),
             L"show_state|scroll_to_current|titles [Primary View - All Amplifiers] [Secondary View - All "
             L"Amplifiers]|");
@@ -328,9 +328,9 @@ TEST_F(MainFrameServer, LabelEditsAreRefusedForTheEmptyTextAndItemsWithoutID) {
   EXPECT_TRUE(frame().OnEndLabelEdit(5, L""));
   EXPECT_TRUE(frame().OnEndLabelEdit(5, nullptr));
   EXPECT_TRUE(frame().OnEndLabelEdit(0, L"Root"));
-  EXPECT_TRUE(frame().m_protocol.m_rename_map.empty());
+  EXPECT_TRUE(frame().client().protocol().m_rename_map.empty());
   EXPECT_FALSE(frame().OnEndLabelEdit(5, L"Left arm"));
-  EXPECT_EQ(frame().m_protocol.m_rename_map.at(5), u"Left arm");
+  EXPECT_EQ(frame().client().protocol().m_rename_map.at(5), u"Left arm");
   pump_until([&] { return !views.lines.empty(); });
   EXPECT_THAT(views.lines, ElementsAre(L"rebuild_tree state server renames 1"));
 }
@@ -353,7 +353,7 @@ TEST_F(MainFrameServer, CommandStatesReachTheMenuAtTheIdleTurn) {
   EXPECT_TRUE(frame().UIIsEnabled(ID_COPY_TEXT));
   EXPECT_TRUE(frame().UIIsEnabled(ID_ACTION_GLOBAL_DEBLOCK));
   EXPECT_FALSE(frame().UIIsEnabled(ID_UNDO));
-  frame().m_undo.push_back(comet::bstr_t(L"earlier"));
+  frame().client().undo_history().push_back(comet::bstr_t(L"earlier"));
   ASSERT_TRUE(OpenClipboard(frame()));
   EmptyClipboard();
   HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(wchar_t));
@@ -417,7 +417,7 @@ TEST_F(MainFrameServer, TheTitleMarksTheProtocolUnmodifiedOnlyWhileItsLibraryHol
   start();
   frame().m_protocol_name = L"P";
   frame().m_protocol_user_specific = false;
-  Orvo::protocol stored = frame().m_protocol;
+  Orvo::protocol stored = frame().client().protocol();
   stored.m_state_string = u"not a state string";
   frame().m_libraries.m_common[u"P"] = stored;
   const std::size_t records = frame().log_records().size();
@@ -434,8 +434,8 @@ TEST_F(MainFrameServer, TheTitleMarksTheProtocolUnmodifiedOnlyWhileItsLibraryHol
     text = again;
   }
   const std::wstring stable = text.w_str();
-  frame().m_protocol.set_state_string(Orvo::wide_string(stable.begin(), stable.end()));
-  frame().m_libraries.m_common[u"P"] = frame().m_protocol;
+  frame().client().protocol().set_state_string(Orvo::wide_string(stable.begin(), stable.end()));
+  frame().m_libraries.m_common[u"P"] = frame().client().protocol();
   frame().OnIdle();
   EXPECT_EQ(frame().GetWindowText(), L"P - [Common]  - Orvo - [Hotkey: Ctrl+Alt+D]");
   EXPECT_EQ(pane_text(frame(), 3), L" Unmodified");
@@ -449,23 +449,23 @@ TEST_F(MainFrameServer, CtrlSpaceSendsTheDeblockedStateAndKeepsTheFormerForUndo)
   ::SetKeyboardState(keys);
   MSG down{frame(), WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
   const comet::bstr_t before = frame().state_string();
-  frame().m_redo.push_back(comet::bstr_t(L"undone"));
+  frame().client().redo_history().push_back(comet::bstr_t(L"undone"));
   EXPECT_TRUE(_Module.GetMessageLoop()->PreTranslateMessage(&down));
   keys[VK_CONTROL] = 0;
   ::SetKeyboardState(keys);
-  ASSERT_EQ(frame().m_undo.size(), 1u);
-  EXPECT_EQ(frame().m_undo.back().w_str(), before.w_str());
-  EXPECT_TRUE(frame().m_redo.empty());
+  ASSERT_EQ(frame().client().undo_history().size(), 1u);
+  EXPECT_EQ(frame().client().undo_history().back().w_str(), before.w_str());
+  EXPECT_TRUE(frame().client().redo_history().empty());
   EXPECT_NE(call_log().find(L"SetState("), std::wstring::npos);
 }
 
 TEST_F(MainFrameServer, AStateAppliedInPartIsAWarningAfterTheServersChange) {
   start();
   control->put_Applied(VARIANT_FALSE);
-  control->put_ChangeInsideSetState(VARIANT_TRUE);
+  control->put_EventsInsideCalls(VARIANT_TRUE);
   const std::size_t first = frame().log_records().size();
   EXPECT_FALSE(frame().ApplyState());
-  EXPECT_EQ(frame().m_undo.size(), 1u);
+  EXPECT_EQ(frame().client().undo_history().size(), 1u);
   EXPECT_THAT(records_since(first),
               ElementsAre(frame_log_record{L"The update to the Orvo system was only partially applied", 2, 1}));
 }

@@ -9,7 +9,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-
 #include <gtest/gtest.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -213,7 +212,7 @@ class ChangesOnDisk : public ::testing::Test {
     m_files->start(false);
     m_libraries.m_user[u"A"].m_comment = u"first";
     m_libraries.m_user[u"B"];
-    ASSERT_TRUE(m_libraries.m_write_user());
+    ASSERT_EQ(m_libraries.m_write_user({}), Orvo::library_write::written);
     m_log.records.clear();
   }
   std::wstring file(bool user) const {
@@ -221,7 +220,8 @@ class ChangesOnDisk : public ::testing::Test {
   }
   std::string bytes(bool user) const {
     CSettingsDisk disk(nullptr);
-    return disk.read_file(to_wide_string(file(user))).value_or("<none>");
+    const Orvo::file_content content = disk.read_file(to_wide_string(file(user)));
+    return content.status == Orvo::file_content::read ? content.bytes : "<none>";
   }
   Orvo::protocols stored(bool user) const {
     std::istringstream in(bytes(user));
@@ -320,8 +320,10 @@ class ProtocolWindows : public ::testing::Test {
     m_libraries.m_common[u"Shared"].m_comment = u"for everyone";
     m_libraries.m_user[u"A"].m_comment = u"mine";
     m_libraries.m_user[u"B"];
-    m_libraries.m_write_common = [this] { return ++m_writes, true; };
-    m_libraries.m_write_user = [this] { return ++m_writes, true; };
+    m_libraries.m_write_common = [this](const Orvo::library_change&) {
+      return ++m_writes, Orvo::library_write::written;
+    };
+    m_libraries.m_write_user = [this](const Orvo::library_change&) { return ++m_writes, Orvo::library_write::written; };
   }
   void TearDown() override { Orvo::set_stamp_source(nullptr); }
 
@@ -881,6 +883,24 @@ TEST(UserOptions, ShowsTheFlagsAndOkStoresThemAndSavesTheSession) {
   EXPECT_TRUE(session.m_open_last_profile);
   EXPECT_TRUE(session.m_show_spashscreen);
   EXPECT_EQ(saves, 1);
+}
+
+// The dialog does not hold the main frame, so the session can change while
+// it is open (the toolbar toggled, the close question answered): OK gives
+// back only the flags the user changed in it.
+TEST(UserOptions, OkKeepsWhatChangedInTheSessionWhileTheDialogWasOpen) {
+  Orvo::session_data session;
+  dialog_watcher watcher;
+  watcher.then([&](HWND d) {
+    session.m_show_toolbar = false;
+    session.m_show_shutdown_msg = false;
+    ::CheckDlgButton(d, IDC_SHOW_SPLASH, BST_UNCHECKED);
+    post_command(d, IDOK);
+  });
+  EXPECT_TRUE(Orvo::run_user_options(nullptr, session, nullptr));
+  EXPECT_FALSE(session.m_show_spashscreen);
+  EXPECT_FALSE(session.m_show_toolbar);
+  EXPECT_FALSE(session.m_show_shutdown_msg);
 }
 
 }  // namespace

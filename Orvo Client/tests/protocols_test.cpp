@@ -156,13 +156,33 @@ TEST(SettingsOnDisk, SecondSaveMovesTheFirstToOld) {
   f.files.start(false);
   const std::wstring options = base + L"\\Quarnell\\Orvo\\options.xml";
   f.files.SaveSessionData();
-  const std::optional<std::string> first = f.disk.read_file(to_wide_string(options));
-  ASSERT_TRUE(first);
+  const std::string first = f.disk.read_file(to_wide_string(options)).bytes;
+  ASSERT_FALSE(first.empty());
   f.session.m_wndSplitPos = 5;
   f.files.SaveSessionData();
-  EXPECT_EQ(f.disk.read_file(to_wide_string(options + L".old")), first);
-  EXPECT_NE(f.disk.read_file(to_wide_string(options)), first);
+  EXPECT_EQ(f.disk.read_file(to_wide_string(options + L".old")).bytes, first);
+  EXPECT_NE(f.disk.read_file(to_wide_string(options)).bytes, first);
   EXPECT_EQ(::GetFileAttributesW((options + L".new").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// What the data files are told of a file another program holds open, one
+// that is not there, and a name a folder takes.
+TEST(SettingsOnDisk, AFileHeldOpenIsThereButUnreadAndANameTakenByAFolderIsTaken) {
+  const std::wstring base = fresh_folder(L"held");
+  CSettingsDisk disk(nullptr);
+  const Orvo::wide_string path = to_wide_string(base + L"\\held.xml");
+  ASSERT_TRUE(disk.write_file(path, "held"));
+  HANDLE held = ::CreateFileW(to_wstring(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const Orvo::file_content content = disk.read_file(path);
+  ::CloseHandle(held);
+  EXPECT_EQ(content.status, Orvo::file_content::failed);
+  EXPECT_FALSE(content.reason.empty());
+  EXPECT_EQ(disk.read_file(path + u".none").status, Orvo::file_content::missing);
+  ASSERT_TRUE(::CreateDirectoryW((base + L"\\folder").c_str(), nullptr));
+  EXPECT_EQ(disk.create_file(to_wide_string(base + L"\\folder"), "x"), Orvo::settings_disk::creation::taken);
+  EXPECT_EQ(disk.create_file(path, "x"), Orvo::settings_disk::creation::taken);
+  EXPECT_EQ(disk.read_file(path).bytes, "held");
 }
 
 TEST(SettingsOnDisk, AFileInPlaceOfTheProductFolderMakesSavesFail) {

@@ -6,12 +6,14 @@
 #include <oleauto.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "com/object.h"
 #include "core/amplifier_memory_collection.h"
+#include "core/object_id.h"
 #include "core/state_string.h"
 #include "error_report.h"
 #include "registry/registry_key.h"
@@ -107,6 +109,25 @@ ULONG references(IUnknown* object) {
   return object->Release();
 }
 
+// Takes this thread's messages (and the calls they bring) until `done`
+// holds or 10 s have passed; whether it holds.
+bool wait_for(const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > 10000) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  return true;
+}
+
+// Takes this thread's messages for `ms`.
+void wait_ms(DWORD ms) {
+  const DWORD start = GetTickCount();
+  wait_for([&] { return GetTickCount() - start >= ms; });
+}
+
 // The stand-in's control, its settings back at their first values, and a
 // link with a recording handler, to connect once the test has set what it
 // needs. The settings are put back again at the end.
@@ -132,6 +153,12 @@ struct session {
         CloseHandle(server);
       }
     }
+  }
+  // Connects and waits for the two events the connection causes, which the
+  // server fires once Initialize has returned.
+  void connect() {
+    link.connect();
+    EXPECT_TRUE(wait_for([&] { return handler.events.size() >= 2; }));
   }
   void fail(const wchar_t* method, HRESULT code, const wchar_t* description) {
     BSTR name = SysAllocString(method);
@@ -195,7 +222,7 @@ const wchar_t* const non_ascii = L"\u00dcberspannung \u2013 Kanal 3 \u00abFp1\u0
 void the_six_events_arrive_with_their_arguments(bool second_process) {
   in_sta([&] {
     session s;
-    s.link.connect();
+    s.connect();
     EXPECT_EQ(s.process_id() != GetCurrentProcessId(), second_process);
 
     BSTR message = SysAllocString(L"Amplifier 2 not found");
@@ -250,7 +277,7 @@ void a_state_object_crosses_by_value_both_ways(bool second_process) {
     VARIANT state;
     state.vt = VT_DISPATCH;
     state.pdispVal = mine.get();
-    ASSERT_EQ(s.control->put_ChangeInsideSetState(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(s.control->put_EventsInsideCalls(VARIANT_TRUE), S_OK);
     VARIANT_BOOL applied = VARIANT_FALSE;
     ASSERT_EQ(s.link.server()->SetState(state, &applied), S_OK);
     EXPECT_EQ(applied, VARIANT_TRUE);
@@ -275,7 +302,7 @@ void a_state_object_crosses_by_value_both_ways(bool second_process) {
 void disconnecting_leaves_no_object_or_sink_behind(bool second_process) {
   in_sta([&] {
     session s;
-    s.link.connect();
+    s.connect();
     EXPECT_EQ(count_of(s.control.get(), &IStandInControl::get_SinkCount), 1);
 
     // A second sink of the same object: both hear the events.
@@ -474,7 +501,7 @@ TEST_F(InProcessServer, TheStandInsFirstStateReadsBackAsItselfThroughTheStateItS
     ASSERT_EQ(s.control->get_State(&first), S_OK);
     const std::wstring text(first, SysStringLen(first));
     SysFreeString(first);
-    s.link.connect();
+    s.connect();
     ASSERT_TRUE(s.handler.last_state);
     EXPECT_EQ(as_string(s.handler.last_state.get()), text);
   });
@@ -488,7 +515,7 @@ TEST_F(InProcessServer, TheStandInStartsFromItsSetStateAndChecksStateStrings) {
     comet::bstr_t start_text(start);
     ASSERT_EQ(s.control->put_State(start_text.in()), S_OK);
     ASSERT_EQ(s.control->put_Applied(VARIANT_FALSE), S_OK);
-    ASSERT_EQ(s.control->put_ChangeInsideSetState(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(s.control->put_EventsInsideCalls(VARIANT_TRUE), S_OK);
     s.link.connect();
     ASSERT_TRUE(s.handler.last_state);
     EXPECT_EQ(as_string(s.handler.last_state.get()), start);
@@ -513,5 +540,86 @@ TEST_F(InProcessServer, TheStandInStartsFromItsSetStateAndChecksStateStrings) {
     EXPECT_EQ(s.link.server()->SetState(state, &applied), E_INVALIDARG);
     EXPECT_EQ(call_log(s.control.get()),
               L"Initialize(false)\nSetState(8, " + one + L")\nSetState(8, no state)\nSetState(3, <not a state>)\n");
+  });
+}
+
+// As a server does, the stand-in fires what a call causes once the call has
+// returned; a test can have chosen events fired inside chosen calls.
+TEST_F(InProcessServer, WhatACallCausesArrivesAfterItOrInsideItWhenATestAsks) {
+  in_sta([&] {
+    session s;
+    s.link.connect();
+    EXPECT_TRUE(s.handler.events.empty());
+    ASSERT_TRUE(wait_for([&] { return s.handler.events.size() == 2; }));
+    EXPECT_EQ(s.handler.events, (std::vector<std::wstring>{L"OnInitialize 1 \"\"", L"OnChange vt=9 state"}));
+
+    s.handler.events.clear();
+    VARIANT usual;
+    VariantInit(&usual);
+    ASSERT_EQ(s.control->FireInside(comet::bstr_t(L"CanCheckImpedance").in(), comet::bstr_t(L"OnImpedanceEnd").in(),
+                                    usual, VARIANT_FALSE),
+              S_OK);
+    ASSERT_EQ(s.control->FireInside(comet::bstr_t(L"Properties").in(), comet::bstr_t(L"OnEmptyChange").in(), usual,
+                                    VARIANT_TRUE),
+              S_OK);
+    EXPECT_EQ(
+        s.control->FireInside(comet::bstr_t(L"Properties").in(), comet::bstr_t(L"OnNothing").in(), usual, VARIANT_TRUE),
+        E_INVALIDARG);
+    VARIANT_BOOL allowed = VARIANT_FALSE;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(s.link.server()->CanCheckImpedance(0, &allowed), S_OK);
+      ptr<IDispatch> properties;
+      EXPECT_EQ(s.link.server()->get_Properties(properties.put()), S_OK);
+    }
+    EXPECT_EQ(s.handler.events, (std::vector<std::wstring>{L"OnImpedanceEnd", L"OnChange vt=0", L"OnChange vt=0"}));
+  });
+}
+
+// A check started on a channel reports its amplifier's readings about twice
+// a second, changed each time, until it is stopped; then its end.
+TEST_F(LocalServer, AnImpedanceCheckReportsChangingReadingsUntilItIsStopped) {
+  in_sta([&] {
+    session s;
+    s.connect();
+    s.handler.events.clear();
+    const LONG channel = PackObjectID(KindChannel, 0, 0, 2);
+    ASSERT_EQ(s.link.server()->CheckImpedance(channel, VARIANT_TRUE), S_OK);
+    ASSERT_TRUE(wait_for([&] { return s.handler.events.size() >= 3; }));
+    ASSERT_EQ(s.link.server()->CheckImpedance(channel, VARIANT_FALSE), S_OK);
+    ASSERT_TRUE(wait_for([&] { return s.handler.events.back() == L"OnImpedanceEnd"; }));
+    const std::vector<std::wstring> check = s.handler.events;
+    wait_ms(700);
+    EXPECT_EQ(s.handler.events, check);  // nothing after the end
+    const std::wstring readings =
+        L"OnImpedance " + std::to_wstring(PackObjectID(KindAmplifier, 0, 0, 0)) + L" vt=8204 [0..15] ";
+    for (std::size_t i = 0; i + 1 < check.size(); ++i) {
+      EXPECT_EQ(check[i].rfind(readings, 0), 0u) << check[i];
+      if (i + 2 < check.size()) {
+        EXPECT_NE(check[i], check[i + 1]);
+      }
+    }
+  });
+}
+
+// A storm comes from a thread of the server's own: its events reach the
+// client also while the client waits on its own calls to the server.
+TEST_F(LocalServer, AStormReachesTheClientInsideItsOwnCalls) {
+  in_sta([&] {
+    session s;
+    s.connect();
+    s.handler.events.clear();
+    ASSERT_EQ(s.control->Storm(200, 1, comet::bstr_t(L"OnReset OnImpedanceEnd").in()), S_OK);
+    int inside = 0;
+    const DWORD start = GetTickCount();
+    for (LONG left = 1; left > 0 && GetTickCount() - start < 20000;) {
+      const std::size_t before = s.handler.events.size();
+      VARIANT_BOOL allowed = VARIANT_FALSE;
+      EXPECT_EQ(s.link.server()->CanCheckImpedance(0, &allowed), S_OK);
+      if (s.handler.events.size() > before) ++inside;
+      EXPECT_EQ(s.control->get_StormLeft(&left), S_OK);
+    }
+    ASSERT_TRUE(wait_for([&] { return s.handler.events.size() == 200; })) << s.handler.events.size();
+    EXPECT_GT(inside, 0);
+    for (const std::wstring& event : s.handler.events) EXPECT_TRUE(event == L"OnReset" || event == L"OnImpedanceEnd");
   });
 }

@@ -295,7 +295,7 @@ TEST_F(MainFrameTree, EnterEndsALabelEditThroughTheFramesFilterAndTheNameStays) 
   MSG enter{edit, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
   EXPECT_TRUE(frame().PreTranslateMessage(&enter));
   EXPECT_EQ(TreeView_GetEditControl(tree), nullptr);
-  EXPECT_EQ(frame().m_protocol.m_rename_map.at(static_cast<std::int32_t>(left_channel_4)), u"Left eye");
+  EXPECT_EQ(frame().client().protocol().m_rename_map.at(static_cast<std::int32_t>(left_channel_4)), u"Left eye");
   pump_until([] { return false; }, 200);  // the rebuild the edit posted
   wchar_t text[64] = L"";
   TVITEMW data{};
@@ -345,6 +345,22 @@ TEST_F(MainFrameTree, AChangeEventRefillsTheDetailViewsForTheItemSelectedAgain) 
   EXPECT_EQ(views.tree().selected_id(), 0);
   EXPECT_EQ(rows(views.primary()), 8);
   EXPECT_EQ(rows(views.secondary()), 1);
+}
+
+// Both views are refilled in place from one amplifier to the next, so a
+// view scrolled away from its current cell would stay so.
+TEST_F(MainFrameTree, SelectingAnItemScrollsBothDetailViewsToTheirCurrentCell) {
+  start();
+  CFrameViews& views = frame().own_views();
+  const HTREEITEM second = TreeView_GetParent(tree, item(left_channel_4));
+  TreeView_SelectItem(tree, TreeView_GetPrevSibling(tree, second));
+  const HWND lists[] = {views.primary(), views.secondary()};
+  for (HWND list : lists) {
+    ListView_Scroll(list, 2000, 0);
+    ASSERT_GT(GetScrollPos(list, SB_HORZ), 0);
+  }
+  TreeView_SelectItem(tree, second);
+  for (HWND list : lists) EXPECT_EQ(GetScrollPos(list, SB_HORZ), 0) << (list == lists[0] ? "primary" : "secondary");
 }
 
 TEST_F(MainFrameTree, AnImpedanceCheckShowsItsViewInTheSecondaryViewsPlaceUntilItEnds) {

@@ -21,27 +21,6 @@ const wchar_t* const serial_column = L"Serial No";
 Orvo::wide_string to_u16(const std::wstring& text) { return Orvo::wide_string(text.begin(), text.end()); }
 std::wstring to_wide(const Orvo::wide_string& text) { return std::wstring(text.begin(), text.end()); }
 
-std::wstring name_of(IIdentifier* object) {
-  comet::bstr_t name;
-  const HRESULT hr = object->get_Name(name.out());
-  if (FAILED(hr)) raise_IIdentifier(hr, object);
-  return name.w_str();
-}
-
-LONG id_of(IIdentifier* object) {
-  LONG id = 0;
-  const HRESULT hr = object->get_ID(&id);
-  if (FAILED(hr)) raise_IIdentifier(hr, object);
-  return id;
-}
-
-comet::variant_t value_of(IProperty* property) {
-  comet::variant_t value;
-  const HRESULT hr = property->get_Value(value.out());
-  if (FAILED(hr)) raise_IProperty(hr, property);
-  return value;
-}
-
 std::vector<std::wstring> legal_values(IProperty* property) {
   std::vector<std::wstring> values;
   for_each_property_value(property, [&](const std::wstring& text) { values.push_back(text); });
@@ -157,8 +136,8 @@ void CDetailView::add_row(ICollection* collection) {
   try {
     for_each_property(collection, [&](const comet::com_ptr<IProperty>& p) {
       IProperty* property = comet::checked(p);
-      const std::wstring name = name_of(property);
-      const std::wstring text = value_text(value_of(property).get());
+      const std::wstring name = get_name(property);
+      const std::wstring text = get_value_text(property);
       const int column = find_or_insert_column(property, name);
       if (!started) {
         if (!reused) insert_row(row);
@@ -187,7 +166,7 @@ void CDetailView::add_row(ICollection* collection) {
   }
   if (!started) return;
   if (reused) empty_the_rest();
-  set_row_id(row, id_of(collection));
+  set_row_id(row, get_id(collection));
 }
 
 int CDetailView::find_or_insert_column(IProperty* property, const std::wstring& name) {
@@ -388,7 +367,7 @@ void CDetailView::commit_edit(int row, int column, const wchar_t* text) {
       m_owner.Log(L"Invalid property value", log_error, E_FAIL);
       return;
     }
-    const comet::variant_t current = value_of(property.get());
+    const comet::variant_t current = get_value(property.get());
     const comet::variant_t typed(text);
     if (!m_owner.SendSerialNumber(current.get(), typed.get()))
       m_owner.Log(L"The Orvo server cannot change the serial number", log_warning, S_OK);

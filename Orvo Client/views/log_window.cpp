@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "com/ptr.h"
+#include "clipboard_text.h"
+#include "command_bars.h"
 #include "common_controls.h"
 #include "orvo_module.h"
 #include "ui_seams.h"
@@ -30,12 +32,6 @@ std::u16string to_u16(const wchar_t* text) {
 constexpr COLORREF level_colours[] = {0xFFE1B0, 0xBCFFB0, 0xB0E6FF, 0xB0B0FF};
 
 constexpr int level_icons[] = {IDI_LOG_EVENT, IDI_LOG_INFORMATION, IDI_LOG_WARNING, IDI_LOG_ERROR};
-
-// A failed Win32 call of the copy as an HRESULT.
-[[noreturn]] void throw_last_error() {
-  const DWORD error = ::GetLastError();
-  zel::throw_com_error(HRESULT_FROM_WIN32(error ? error : ERROR_GEN_FAILURE));
-}
 
 std::wstring narrow_to_wide(const char* text) {
   const int n = ::MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
@@ -114,8 +110,7 @@ LRESULT CLogWindow::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
   initialize_layout();
 
   m_command_bar.AttachToWindow(m_hWnd);
-  if (HIMAGELIST images = ::ImageList_LoadImageW(WTL::resource_instance(), MAKEINTRESOURCEW(IDB_LOG_COMMANDS), 16, 0,
-                                                 0xC0C0C0, IMAGE_BITMAP, LR_CREATEDIBSECTION)) {
+  if (HIMAGELIST images = Orvo::toolbar_images(IDB_LOG_COMMANDS)) {
     m_command_bar.LoadImages(IDR_LOG_COMMANDS, images);
     ::ImageList_Destroy(images);
   }
@@ -388,38 +383,8 @@ LRESULT CLogWindow::OnClear(WORD, WORD, HWND, BOOL&) {
 }
 
 void CLogWindow::copy_to_clipboard() {
-  orvo::com::ptr<IStream> stream;
-  zel::check_com_result(::CreateStreamOnHGlobal(nullptr, FALSE, stream.put()), static_cast<IStream*>(nullptr));
-  HGLOBAL memory = nullptr;
-  zel::check_com_result(::GetHGlobalFromStream(stream.get(), &memory), stream.get());
-  bool taken = false;
-  struct owner_of_memory {
-    HGLOBAL memory;
-    const bool& taken;
-    ~owner_of_memory() {
-      if (!taken) ::GlobalFree(memory);
-    }
-  } owner{memory, taken};
-  {
-    zel::basic_com_ostream<wchar_t> out(stream.get());
-    const std::u16string text = m_log.copy_text([](const Orvo::log_time& t) { return to_u16(time_text(t).c_str()); });
-    out.write(reinterpret_cast<const wchar_t*>(text.data()), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) zel::throw_com_error(STG_E_MEDIUMFULL);
-  }
-  if (!Orvo::clipboard(Orvo::clipboard_step::open, m_hWnd, 0, memory)) throw_last_error();
-  struct closer {
-    HGLOBAL memory;
-    bool armed = true;
-    ~closer() {
-      if (armed) Orvo::clipboard(Orvo::clipboard_step::close, nullptr, 0, memory);
-    }
-  } close_on_the_way_out{memory};
-  if (!Orvo::clipboard(Orvo::clipboard_step::empty, m_hWnd, 0, memory)) throw_last_error();
-  if (!Orvo::clipboard(Orvo::clipboard_step::set, m_hWnd, CF_UNICODETEXT, memory)) throw_last_error();
-  taken = true;
-  close_on_the_way_out.armed = false;
-  if (!Orvo::clipboard(Orvo::clipboard_step::close, m_hWnd, 0, memory)) throw_last_error();
+  const std::u16string text = m_log.copy_text([](const Orvo::log_time& t) { return to_u16(time_text(t).c_str()); });
+  Orvo::copy_text_to_clipboard(m_hWnd, std::wstring_view(as_wide(text), text.size()));
 }
 
 LRESULT CLogWindow::OnCopy(WORD, WORD, HWND, BOOL&) {

@@ -11,20 +11,10 @@
 
 namespace {
 
-long id_of(IIdentifier* object) {
-  LONG id = 0;
-  const HRESULT hr = object->get_ID(&id);
-  if (FAILED(hr)) raise_IIdentifier(hr, object);
-  return id;
-}
-
 std::wstring name_of(IIdentifier* object, long id, const COrvoTreeView::rename_map& renames) {
   const auto renamed = renames.find(static_cast<std::int32_t>(id));
   if (renamed != renames.end()) return std::wstring(renamed->second.begin(), renamed->second.end());
-  comet::bstr_t name;
-  const HRESULT hr = object->get_Name(name.out());
-  if (FAILED(hr)) raise_IIdentifier(hr, object);
-  return name.w_str();
+  return get_name(object);
 }
 
 template <class I>
@@ -99,7 +89,7 @@ void COrvoTreeView::clear() {
 
 HTREEITEM COrvoTreeView::insert_object(IIdentifier* object, HTREEITEM parent, int image, const rename_map& renames) {
   if (!object) comet::raise(E_POINTER);
-  const long id = id_of(object);
+  const long id = get_id(object);
   const std::wstring text = name_of(object, id, renames);
   TVINSERTSTRUCTW insert{};
   insert.hParent = parent;

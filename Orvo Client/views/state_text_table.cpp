@@ -4,34 +4,12 @@
 
 namespace {
 
-comet::bstr_t name_of(IIdentifier* node) {
-  comet::bstr_t name;
-  const HRESULT hr = comet::checked(node)->get_Name(name.out());
-  if (FAILED(hr)) raise_IIdentifier(hr, node);
-  return name;
-}
-
-std::wstring property_text(IProperty* property) {
-  VARIANT value;
-  ::VariantInit(&value);
-  const HRESULT hr = comet::checked(property)->get_Value(&value);
-  if (FAILED(hr)) raise_IProperty(hr, property);
-  try {
-    std::wstring text = value_text(value);
-    ::VariantClear(&value);
-    return text;
-  } catch (...) {
-    ::VariantClear(&value);
-    throw;
-  }
-}
-
 void measure(ICollection* row, state_text_table::columns& columns) {
   for_each_property(row, [&](const comet::com_ptr<IProperty>& property) {
-    const auto name = name_of(comet::checked(property));
-    auto& width = columns[name.w_str()];
+    const std::wstring name = get_name(comet::checked(property));
+    auto& width = columns[name];
     width = std::max({width, static_cast<std::uint32_t>(name.length()),
-                      static_cast<std::uint32_t>(property_text(property.get()).size())});
+                      static_cast<std::uint32_t>(get_value_text(property.get()).size())});
   });
 }
 
@@ -56,7 +34,7 @@ void values_row(std::wstring& out, ICollection* row, const state_text_table::col
     const HRESULT hr = comet::checked(row)->get_Item(key, item.put());
     ::VariantClear(&key);
     if (FAILED(hr)) raise_ICollection(hr, row);
-    pad(out, item ? property_text(comet::query<IProperty>(item).get()) : std::wstring(), width);
+    pad(out, item ? get_value_text(comet::query<IProperty>(item).get()) : std::wstring(), width);
   }
   out += L"\r\n";
 }
@@ -75,7 +53,7 @@ state_text_table::state_text_table(IAmplifierState* state) : m_state(state) {
 std::wstring state_text_table::text() const {
   std::wstring out;
   for_each_amplifier(m_state.get(), [&](const comet::com_ptr<IAmplifier>& amplifier) {
-    out += name_of(comet::checked(amplifier)).w_str();
+    out += get_name(comet::checked(amplifier));
     out += L"\r\n\r\n";
     header_row(out, m_amplifier_columns);
     values_row(out, get_functions(amplifier.get()).get(), m_amplifier_columns);

@@ -120,6 +120,29 @@ comet::com_ptr<IDispatch> get_parent(IIdentifier* node) {
   return get_pointer(node, &IIdentifier::get_Parent, raise_IIdentifier);
 }
 
+std::wstring get_name(IIdentifier* node) {
+  comet::bstr_t name;
+  checked_call(
+      node, [&](IIdentifier* n) { return n->get_Name(name.out()); }, raise_IIdentifier);
+  return name.w_str();
+}
+
+LONG get_id(IIdentifier* node) {
+  LONG id = 0;
+  checked_call(
+      node, [&](IIdentifier* n) { return n->get_ID(&id); }, raise_IIdentifier);
+  return id;
+}
+
+comet::variant_t get_value(IProperty* property) {
+  comet::variant_t value;
+  checked_call(
+      property, [&](IProperty* p) { return p->get_Value(value.out()); }, raise_IProperty);
+  return value;
+}
+
+std::wstring get_value_text(IProperty* property) { return value_text(get_value(property).get()); }
+
 comet::com_ptr<ICollection> get_properties(Orvo::IAmplifier* server) {
   comet::com_ptr<IDispatch> result;
   checked_call(

@@ -21,6 +21,7 @@
 #include "OrvoServerIntf.h"
 #include "comet/bstr.h"
 #include "comet/ptr.h"
+#include "comet/variant.h"
 
 // The raisers: one per interface, all of the same rule (see comet::raise).
 [[noreturn]] void raise_IIdentifier(HRESULT hr, IUnknown* object);
@@ -46,6 +47,11 @@ comet::com_ptr<IUnknown> get_new_enum(ICollection* collection);
 comet::com_ptr<IUnknown> get_property_enum(IProperty* property);
 LONG get_collection_count(ICollection* collection);
 comet::com_ptr<IDispatch> get_parent(IIdentifier* node);
+std::wstring get_name(IIdentifier* node);
+LONG get_id(IIdentifier* node);
+comet::variant_t get_value(IProperty* property);
+// The property's value as text (value_text below).
+std::wstring get_value_text(IProperty* property);
 // The server's system properties, as a collection.
 comet::com_ptr<ICollection> get_properties(Orvo::IAmplifier* server);
 

@@ -2,7 +2,10 @@
 
 #include <oleauto.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "amplifier.h"
 #include "com/error.h"
@@ -27,18 +30,20 @@ HRESULT change_settings(F&& change) noexcept {
   });
 }
 
+// The live amplifier object (or null), held while `held` lives.
+CStandInAmplifier* live_amplifier(orvo::com::ptr<IOrvoAmplifier>& held) {
+  process_state& p = process();
+  orvo::com::scoped_lock hold(p.lock);
+  if (p.amplifier) held = orvo::com::ptr<IOrvoAmplifier>(static_cast<IOrvoAmplifier*>(p.amplifier));
+  return p.amplifier;
+}
+
 // Runs `fire` on the live amplifier object; without one the call fails.
 template <class F>
 HRESULT with_amplifier(F&& fire) noexcept {
   return orvo::com::guard(source, IID_IStandInControl, [&]() -> HRESULT {
     orvo::com::ptr<IOrvoAmplifier> held;
-    CStandInAmplifier* amplifier = nullptr;
-    {
-      process_state& p = process();
-      orvo::com::scoped_lock hold(p.lock);
-      amplifier = p.amplifier;
-      if (amplifier) held = orvo::com::ptr<IOrvoAmplifier>(static_cast<IOrvoAmplifier*>(amplifier));
-    }
+    CStandInAmplifier* amplifier = live_amplifier(held);
     if (!amplifier)
       return orvo::com::set_error(E_UNEXPECTED, source, L"No amplifier server object is alive", IID_IStandInControl);
     return fire(*amplifier);
@@ -100,8 +105,35 @@ STDMETHODIMP CStandInControl::put_OffersAmplifier2(VARIANT_BOOL value) {
 STDMETHODIMP CStandInControl::put_Applied(VARIANT_BOOL value) {
   return change_settings([&](settings& s) { s.applied = value != VARIANT_FALSE; });
 }
-STDMETHODIMP CStandInControl::put_ChangeInsideSetState(VARIANT_BOOL value) {
-  return change_settings([&](settings& s) { s.change_inside_set_state = value != VARIANT_FALSE; });
+STDMETHODIMP CStandInControl::put_EventsInsideCalls(VARIANT_BOOL value) {
+  return change_settings([&](settings& s) { s.events_inside_calls = value != VARIANT_FALSE; });
+}
+STDMETHODIMP CStandInControl::FireInside(BSTR call, BSTR event, VARIANT argument, VARIANT_BOOL every) {
+  if (!known_event(text_of(event)))
+    return orvo::com::set_error(E_INVALIDARG, source, L"No event of that name", IID_IStandInControl);
+  return change_settings([&](settings& s) {
+    s.inside.push_back({text_of(call), text_of(event), held_variant(argument), every != VARIANT_FALSE});
+  });
+}
+STDMETHODIMP CStandInControl::Storm(LONG count, LONG pace, BSTR events) {
+  std::vector<std::wstring> names;
+  const std::wstring list = text_of(events);
+  for (std::size_t at = list.find_first_not_of(L' '); at != std::wstring::npos; at = list.find_first_not_of(L' ', at)) {
+    const std::size_t end = std::min(list.find(L' ', at), list.size());
+    names.push_back(list.substr(at, end - at));
+    if (!known_event(names.back()))
+      return orvo::com::set_error(E_INVALIDARG, source, L"No event of that name", IID_IStandInControl);
+    at = end;
+  }
+  if (names.empty()) names.assign(std::begin(event_names), std::end(event_names));
+  return with_amplifier([&](CStandInAmplifier& a) { return a.start_storm(count, pace, std::move(names)); });
+}
+STDMETHODIMP CStandInControl::get_StormLeft(LONG* value) {
+  if (!value) return E_POINTER;
+  process_state& p = process();
+  orvo::com::scoped_lock hold(p.lock);
+  *value = p.amplifier ? p.amplifier->storm_left() : 0;
+  return S_OK;
 }
 STDMETHODIMP CStandInControl::AddProperty(BSTR name, VARIANT value) {
   return change_settings([&](settings& s) { s.properties.push_back({text_of(name), held_variant(value)}); });
@@ -119,6 +151,8 @@ STDMETHODIMP CStandInControl::FailMethod(BSTR method, LONG code, BSTR descriptio
 }
 STDMETHODIMP CStandInControl::Defaults() {
   return orvo::com::guard(source, IID_IStandInControl, [&] {
+    orvo::com::ptr<IOrvoAmplifier> held;
+    if (CStandInAmplifier* amplifier = live_amplifier(held)) amplifier->stop_storm();
     settings first = default_settings();
     process_state& p = process();
     orvo::com::scoped_lock hold(p.lock);

@@ -1,5 +1,6 @@
 // The stand-in's control object: what a test uses to steer the stand-in
-// (settings, requested failures, events with chosen arguments) and to read
+// (settings, requested failures, events with chosen arguments, events
+// inside its calls and storms of them) and to read
 // what the server was asked and what it still holds.
 #pragma once
 
@@ -24,7 +25,10 @@ class CStandInControl : public orvo::com::object<CStandInControl, orvo::com::dis
   STDMETHODIMP put_SupportsErrorInfo(VARIANT_BOOL value) override;
   STDMETHODIMP put_OffersAmplifier2(VARIANT_BOOL value) override;
   STDMETHODIMP put_Applied(VARIANT_BOOL value) override;
-  STDMETHODIMP put_ChangeInsideSetState(VARIANT_BOOL value) override;
+  STDMETHODIMP put_EventsInsideCalls(VARIANT_BOOL value) override;
+  STDMETHODIMP FireInside(BSTR call, BSTR event, VARIANT argument, VARIANT_BOOL every) override;
+  STDMETHODIMP Storm(LONG count, LONG pace, BSTR events) override;
+  STDMETHODIMP get_StormLeft(LONG* value) override;
   STDMETHODIMP AddProperty(BSTR name, VARIANT value) override;
   STDMETHODIMP ClearProperties() override;
   STDMETHODIMP FailMethod(BSTR method, LONG code, BSTR description) override;

@@ -82,4 +82,13 @@ HRESULT make_state(const std::wstring& text, IDispatch** out) noexcept {
   return persist->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
 }
 
+const wchar_t* const event_names[7] = {L"OnInitialize",   L"OnChange", L"OnEmptyChange", L"OnImpedance",
+                                       L"OnImpedanceEnd", L"OnError",  L"OnReset"};
+
+bool known_event(const std::wstring& name) {
+  for (const wchar_t* event : event_names)
+    if (name == event) return true;
+  return false;
+}
+
 }  // namespace stand_in

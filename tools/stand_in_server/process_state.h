@@ -46,12 +46,21 @@ struct failure {
   std::wstring description;  // empty: no error information
 };
 
+// An event to fire inside a server method (IStandInControl::FireInside).
+struct inside_event {
+  std::wstring call;   // the method, as FailMethod names it
+  std::wstring event;  // the event's name
+  held_variant argument;
+  bool every = false;  // else only inside the next call
+};
+
 struct settings {
   std::wstring state;  // the state string OnChange carries
   bool supports_error_info = true;
   bool offers_amplifier2 = true;
   bool applied = true;
-  bool change_inside_set_state = false;  // else OnChange is posted
+  bool events_inside_calls = false;  // else after the call has returned
+  std::vector<inside_event> inside;
   std::vector<property_item> properties;
   std::map<std::wstring, failure> failures;  // by method name
 };
@@ -90,5 +99,9 @@ HRESULT requested_failure(const wchar_t* method, REFIID iid) noexcept;
 // A new AmplifierState (the registered class, in this process) loaded from
 // a state string by IPersistStreamInit::Load; the load's HRESULT on failure.
 HRESULT make_state(const std::wstring& text, IDispatch** out) noexcept;
+
+// The events IStandInControl fires by name.
+extern const wchar_t* const event_names[7];
+bool known_event(const std::wstring& name);
 
 }  // namespace stand_in

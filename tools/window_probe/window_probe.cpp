@@ -8,6 +8,15 @@
 //                                   exit 0 when ready, 1 when the time ran
 //                                   out (what there is is printed), 2 when
 //                                   no main window appeared
+//   window_probe.exe check SECONDS  starts an impedance check as a user
+//                                   does (selects the first amplifier in the
+//                                   tree, then Impedance Check), waits until
+//                                   the impedance view shows readings and
+//                                   prints each electrode's name and reading
+//                                   (from its tip) twice, 1.2 s apart; exit 0
+//                                   when readings came and changed
+//   window_probe.exe end-check      Impedance Check again: waits up to 10 s
+//                                   for the impedance view to close
 //   window_probe.exe exit           ends the client by its tray Exit and
 //                                   waits up to 20 s for the window to go
 #include <windows.h>
@@ -26,6 +35,8 @@ namespace {
 constexpr wchar_t title_end[] = L" - Orvo - [Hotkey: Ctrl+Alt+D]";
 constexpr int status_bar_id = 0xE801;
 constexpr WPARAM tray_exit = 0x802D;
+constexpr WPARAM impedance_check = 0x8012;
+constexpr int first_electrode = 8000, electrodes = 16;
 
 void print(const std::wstring& line) {
   const std::wstring text = line + L"\n";
@@ -131,21 +142,27 @@ HWND find_tree(HWND main) {
   return found;
 }
 
+// The text of a tree item.
+std::wstring item_text(HWND tree, HTREEITEM item, const remote_buffer& buffer) {
+  TVITEMW request{};
+  request.mask = TVIF_TEXT | TVIF_HANDLE;
+  request.hItem = item;
+  request.pszText = reinterpret_cast<LPWSTR>(buffer.at(sizeof request));
+  request.cchTextMax = 512;
+  buffer.write(0, &request, sizeof request);
+  ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer.at(0)));
+  return buffer.read_text(sizeof request, 511);
+}
+
+HTREEITEM next_item(HWND tree, HTREEITEM item, WPARAM how) {
+  return reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+}
+
 // Every item of the tree, depth first, indented by two blanks a level.
 void tree_items(HWND tree, HTREEITEM item, int depth, const remote_buffer& buffer, std::vector<std::wstring>& out) {
-  for (; item; item = reinterpret_cast<HTREEITEM>(
-                   ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-    TVITEMW request{};
-    request.mask = TVIF_TEXT | TVIF_HANDLE;
-    request.hItem = item;
-    request.pszText = reinterpret_cast<LPWSTR>(buffer.at(sizeof request));
-    request.cchTextMax = 512;
-    buffer.write(0, &request, sizeof request);
-    ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer.at(0)));
-    out.push_back(std::wstring(static_cast<std::size_t>(depth) * 2, L' ') + buffer.read_text(sizeof request, 511));
-    const auto child =
-        reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-    tree_items(tree, child, depth + 1, buffer, out);
+  for (; item; item = next_item(tree, item, TVGN_NEXT)) {
+    out.push_back(std::wstring(static_cast<std::size_t>(depth) * 2, L' ') + item_text(tree, item, buffer));
+    tree_items(tree, next_item(tree, item, TVGN_CHILD), depth + 1, buffer, out);
   }
 }
 
@@ -185,6 +202,124 @@ int wait_and_print(DWORD seconds) {
   return ready ? 0 : 1;
 }
 
+// The first item whose text starts with `start`, depth first.
+HTREEITEM find_item(HWND tree, HTREEITEM item, const std::wstring& start, const remote_buffer& buffer) {
+  for (; item; item = next_item(tree, item, TVGN_NEXT)) {
+    if (item_text(tree, item, buffer).compare(0, start.size(), start) == 0) return item;
+    if (HTREEITEM found = find_item(tree, next_item(tree, item, TVGN_CHILD), start, buffer)) return found;
+  }
+  return nullptr;
+}
+
+BOOL CALLBACK take_electrode(HWND window, LPARAM out) {
+  if (::GetDlgCtrlID(window) != first_electrode || !::IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = ::GetParent(window);
+  return FALSE;
+}
+
+// The impedance view while it is shown: the parent of the first electrode.
+HWND impedance_view(HWND main) {
+  HWND found = nullptr;
+  ::EnumChildWindows(main, take_electrode, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The tip of each electrode button of `view`, as its tooltip control in
+// the client's process gives it: the name, then the reading and the
+// thresholds on lines of their own.
+std::vector<std::wstring> electrode_tips(HWND main, HWND view) {
+  std::vector<std::wstring> tips;
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(main, &process);
+  constexpr std::size_t text_chars = 1024;  // the most a tip gives
+  remote_buffer buffer(main, sizeof(TTTOOLINFOW) + (text_chars + 1) * sizeof(wchar_t));
+  if (!buffer.ok()) return tips;
+  for (HWND tip = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tip && tips.empty();
+       tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(tip, &owner);
+    if (owner != process) continue;
+    for (int i = 0; i < electrodes; ++i) {
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      tool.hwnd = view;
+      tool.uId = reinterpret_cast<UINT_PTR>(::GetDlgItem(view, first_electrode + i));
+      tool.lpszText = reinterpret_cast<LPWSTR>(buffer.at(sizeof tool));
+      const wchar_t none = L'\0';
+      buffer.write(sizeof tool, &none, sizeof none);
+      buffer.write(0, &tool, sizeof tool);
+      ::SendMessageW(tip, TTM_GETTEXTW, text_chars, reinterpret_cast<LPARAM>(buffer.at(0)));
+      std::wstring text = buffer.read_text(sizeof tool, text_chars);
+      if (text.empty()) break;  // not this view's tooltip control
+      tips.push_back(std::move(text));
+    }
+  }
+  return tips;
+}
+
+// The name and the reading of a tip, on one line.
+std::wstring reading_of(const std::wstring& tip) {
+  const std::size_t name_end = tip.find(L"\r\n");
+  if (name_end == std::wstring::npos) return tip;
+  const std::size_t reading_end = tip.find(L"\r\n", name_end + 2);
+  return tip.substr(0, name_end) + L": " + tip.substr(name_end + 2, reading_end - name_end - 2);
+}
+
+int start_check(DWORD seconds) {
+  HWND main = main_window();
+  HWND tree = main ? find_tree(main) : nullptr;
+  if (!tree) {
+    print(L"no main window with a system tree");
+    return 2;
+  }
+  {
+    remote_buffer buffer(main, sizeof(TVITEMW) + 512 * sizeof(wchar_t));
+    const auto root = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    HTREEITEM amplifier = buffer.ok() ? find_item(tree, root, L"Amplifier 1", buffer) : nullptr;
+    if (!amplifier) {
+      print(L"no amplifier in the system tree");
+      return 1;
+    }
+    ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(amplifier));
+    print(L"selected: " + item_text(tree, amplifier, buffer));
+  }
+  ::PostMessageW(main, WM_COMMAND, impedance_check, 0);
+  const DWORD start = ::GetTickCount();
+  HWND view = nullptr;
+  std::vector<std::wstring> first;
+  while (::GetTickCount() - start < seconds * 1000) {
+    view = impedance_view(main);
+    if (view) first = electrode_tips(main, view);
+    if (!first.empty() && first[0].find(L"Impedance = ") != std::wstring::npos) break;
+    ::Sleep(200);
+  }
+  if (first.empty()) {
+    print(view ? L"the impedance view gives no readings" : L"no impedance view");
+    return 1;
+  }
+  print(L"impedance view: open");
+  for (const std::wstring& tip : first) print(L"reading: " + reading_of(tip));
+  ::Sleep(1200);
+  const std::vector<std::wstring> later = electrode_tips(main, view);
+  for (const std::wstring& tip : later) print(L"reading: " + reading_of(tip));
+  const bool changed = later.size() == first.size() && later != first;
+  print(changed ? L"readings: changing" : L"readings: not changing");
+  return changed ? 0 : 1;
+}
+
+int end_check() {
+  HWND main = main_window();
+  if (!main || !impedance_view(main)) {
+    print(L"no impedance view");
+    return 2;
+  }
+  ::PostMessageW(main, WM_COMMAND, impedance_check, 0);
+  for (int i = 0; i < 50 && impedance_view(main); ++i) ::Sleep(200);
+  const bool closed = !impedance_view(main);
+  print(closed ? L"impedance view: closed" : L"impedance view: still open");
+  return closed ? 0 : 1;
+}
+
 int end_client() {
   HWND main = main_window();
   if (!main) {
@@ -201,7 +336,9 @@ int end_client() {
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);  // lines end in "\n" alone
   if (argc >= 3 && std::wcscmp(argv[1], L"wait") == 0) return wait_and_print(std::wcstoul(argv[2], nullptr, 10));
+  if (argc >= 3 && std::wcscmp(argv[1], L"check") == 0) return start_check(std::wcstoul(argv[2], nullptr, 10));
+  if (argc >= 2 && std::wcscmp(argv[1], L"end-check") == 0) return end_check();
   if (argc >= 2 && std::wcscmp(argv[1], L"exit") == 0) return end_client();
-  print(L"usage: window_probe wait SECONDS | window_probe exit");
+  print(L"usage: window_probe wait SECONDS | check SECONDS | end-check | exit");
   return 3;
 }

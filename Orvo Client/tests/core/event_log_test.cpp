@@ -203,9 +203,8 @@ class EventLogView : public ::testing::Test {
 
 TEST_F(EventLogView, CopyOfErrorsAndAbove) {
   log.m_filter_level = filter_level_of(false, false, false, true);
-  EXPECT_EQ(
-      log.copy_text(hh_mm_ss),
-      std::u16string(u"23:59:59, Failed retry, Error, 0x80004005\r\n00:00:00, odd, Unknown, 0x000102\r\n") + u'\0');
+  EXPECT_EQ(log.copy_text(hh_mm_ss),
+            u"23:59:59, Failed retry, Error, 0x80004005\r\n00:00:00, odd, Unknown, 0x000102\r\n");
 }
 
 TEST_F(EventLogView, CopyOfInformationAndAbove) {
@@ -213,7 +212,7 @@ TEST_F(EventLogView, CopyOfInformationAndAbove) {
   const std::u16string text = log.copy_text(hh_mm_ss);
   const std::u16string head =
       u"09:05:08, Connected, Information, 00000000\r\n09:05:09, Partial application, Warning, 0x000001\r\n";
-  EXPECT_EQ(text, head + u"23:59:59, Failed retry, Error, 0x80004005\r\n00:00:00, odd, Unknown, 0x000102\r\n" + u'\0');
+  EXPECT_EQ(text, head + u"23:59:59, Failed retry, Error, 0x80004005\r\n00:00:00, odd, Unknown, 0x000102\r\n");
 }
 
 TEST_F(EventLogView, StatusLinesCountShownAndHiddenRecords) {
@@ -225,7 +224,7 @@ TEST_F(EventLogView, StatusLinesCountShownAndHiddenRecords) {
   log.clear();
   EXPECT_EQ(log.status_line_1(), u"No messages are available.");
   EXPECT_EQ(log.status_line_2(), u"");
-  EXPECT_EQ(log.copy_text(hh_mm_ss), std::u16string(1, u'\0'));
+  EXPECT_EQ(log.copy_text(hh_mm_ss), u"");
 }
 
 TEST_F(EventLogView, ColumnTextsOfARecord) {

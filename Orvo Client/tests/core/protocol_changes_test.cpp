@@ -14,6 +14,7 @@ namespace {
 
 using boost::posix_time::time_from_string;
 using Orvo::change_result;
+using Orvo::library_write;
 using Orvo::protocol_place;
 using Orvo::wide_string;
 
@@ -39,13 +40,13 @@ class ProtocolChanges : public ::testing::Test {
   void SetUp() override {
     g_ticks = 0;
     Orvo::set_stamp_source(ticking_stamp);
-    libraries.m_write_common = [this] {
+    libraries.m_write_common = [this](const Orvo::library_change&) {
       writes.push_back("common");
-      return common_writable;
+      return common_writable ? library_write::written : library_write::not_written;
     };
-    libraries.m_write_user = [this] {
+    libraries.m_write_user = [this](const Orvo::library_change&) {
       writes.push_back("user");
-      return user_writable;
+      return user_writable ? library_write::written : library_write::not_written;
     };
     libraries.m_changed.connect([this] { ++changed; });
     libraries.m_relocated.connect([this](const protocol_place& from, const std::optional<protocol_place>& to) {
@@ -206,7 +207,7 @@ TEST_F(ProtocolChanges, AStoreThatCannotBeWrittenIsNotSaved) {
 TEST_F(ProtocolChanges, AWriterThatThrowsLeavesTheLibraryAsItWas) {
   add(true, u"A");
   const Orvo::protocols before = libraries.m_user;
-  libraries.m_write_user = []() -> bool { throw std::runtime_error("disk"); };
+  libraries.m_write_user = [](const Orvo::library_change&) -> library_write { throw std::runtime_error("disk"); };
   EXPECT_THROW(Orvo::copy_protocol(libraries, true, u"A"), std::runtime_error);
   EXPECT_EQ(libraries.m_user, before);
   EXPECT_EQ(changed, 0);

@@ -191,19 +191,43 @@ TEST(LibraryArchive, CorruptInputsFailCleanlyAndKeepEarlierProtocols) {
   }
 }
 
-// Refused before anything is read: the library is left empty.
+// Refused before anything is read: the library is left empty. A version
+// beyond what the archive library can hold is refused like any newer one.
 TEST(LibraryArchive, ANewerArchiveVersionOrAnOverlongElementNameIsRefused) {
   std::string newer = written(sample_library());
   newer.replace(newer.find("version=\"18\""), 12, "version=\"19\"");
+  std::string beyond = written(sample_library());
+  beyond.replace(beyond.find("version=\"18\""), 12, "version = \"65536\"");
   std::string overlong = written(sample_library());
   overlong.replace(overlong.rfind("</m_comment>"), 12, "</" + std::string(100, 'm') + ">");
-  for (const std::string& text : {newer, overlong}) {
+  for (const std::string& text : {newer, beyond, overlong}) {
     Orvo::protocols library;
     library[u"Earlier"];
     std::istringstream in(text);
     EXPECT_THROW(Orvo::read_library(in, library), Orvo::archive_error);
     EXPECT_TRUE(library.m_protocols.empty());
   }
+}
+
+// A session of class 1 or a protocol of class 2 reads as the current layout
+// and says so; the current classes do not.
+TEST(LibraryArchive, ARecordOfANewerClassVersionIsNoted) {
+  std::string library = written(sample_library());
+  Orvo::protocols read;
+  std::istringstream current(library);
+  EXPECT_FALSE(Orvo::read_library(current, read));
+  const std::string protocol_class = "tracking_level=\"0\" version=\"1\"";
+  library.replace(library.find(protocol_class), protocol_class.size(), "tracking_level=\"0\" version=\"2\"");
+  std::istringstream newer(library);
+  EXPECT_TRUE(Orvo::read_library(newer, read));
+  EXPECT_EQ(read, sample_library());
+  std::ostringstream out;
+  Orvo::write_session(out, sample_session());
+  std::string session = out.str();
+  session.replace(session.find("version=\"0\""), 11, "version=\"1\"");
+  Orvo::session_data s;
+  std::istringstream newer_session(session);
+  EXPECT_TRUE(Orvo::read_session(newer_session, s));
 }
 
 TEST(SessionArchive, AFailedReadLeavesTheSessionUnchanged) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -13,13 +14,16 @@ namespace {
 
 using Orvo::failure_code;
 using Orvo::wide_string;
+constexpr Orvo::library_write written = Orvo::library_write::written;
 
 class memory_disk : public Orvo::settings_disk {
  public:
   std::map<wide_string, std::string> files;
+  std::set<wide_string> held_open, folders;  // paths that cannot be opened, or are folders
   std::optional<std::string> builtin;
   bool fail_write = false;  // writes half the content, then fails
   bool fail_copy = false;
+  bool fail_create = false;
   bool folder_throws = false;
   int reads = 0;
 
@@ -28,15 +32,28 @@ class memory_disk : public Orvo::settings_disk {
   wide_string product_file(const wide_string& base, const wide_string& name) override {
     return base + u"\\Quarnell\\Orvo\\" + name;
   }
-  std::optional<std::string> read_file(const wide_string& path) override {
+  Orvo::file_content read_file(const wide_string& path) override {
     ++reads;
+    Orvo::file_content content;
     const auto found = files.find(path);
-    if (found == files.end()) return std::nullopt;
-    return found->second;
+    if (held_open.count(path)) {
+      content.status = Orvo::file_content::failed;
+      content.reason = u"in use";
+    } else if (found != files.end()) {
+      content.status = Orvo::file_content::read;
+      content.bytes = found->second;
+    }
+    return content;
   }
   bool write_file(const wide_string& path, const std::string& content) override {
     files[path] = fail_write ? content.substr(0, content.size() / 2) : content;
     return !fail_write;
+  }
+  creation create_file(const wide_string& path, const std::string& content) override {
+    if (files.count(path) || folders.count(path)) return creation::taken;
+    if (fail_create) return creation::failed;
+    files[path] = content;
+    return creation::created;
   }
   bool copy_file(const wide_string& from, const wide_string& to) override {
     if (fail_copy || !files.count(from)) return false;
@@ -49,6 +66,7 @@ class memory_disk : public Orvo::settings_disk {
     return true;
   }
   void remove_file(const wide_string& path) override { files.erase(path); }
+  wide_string last_error() override { return u"disk full"; }
   std::optional<std::string> builtin_session() override { return builtin; }
 
  private:
@@ -109,12 +127,21 @@ TEST_F(SettingsFiles, FirstRunLogsTheBuiltInSessionAndEmptyLibraries) {
   EXPECT_EQ(session.m_wndSplitHorPos, 458);
 }
 
-TEST_F(SettingsFiles, WithoutABuiltInSessionTheDefaultsStand) {
-  disk.files[options] = "<not an archive>";
+// The Error before the Part's own lines says in words what is wrong and
+// where the file is kept.
+TEST_F(SettingsFiles, ADamagedSessionIsKeptAsideAndWithoutABuiltInSessionTheDefaultsStand) {
+  const std::string cut = session_text(builtin_session()).substr(0, 300);
+  disk.files[options] = cut;
   files.LoadSessionData();
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[3], log_line(u"Failed to load ANY session data", 2, failure_code));
+  const std::vector<log_line> expected = {
+      {u"Opening user session data: " + options, 1, 0},
+      {options + u" is damaged (it ends early); kept as " + options + u".unread", 3, failure_code},
+      {u"Failed to open user session data", 2, failure_code},
+      {u"Opening in-built session data", 1, 0},
+      {u"Failed to load ANY session data", 2, failure_code}};
+  EXPECT_EQ(lines, expected);
   EXPECT_EQ(session, Orvo::session_data{});
+  EXPECT_EQ(disk.files[options + u".unread"], cut);
 }
 
 TEST_F(SettingsFiles, ReadFilesFillTheSessionAndBothLibrariesAndFireTheSignal) {
@@ -220,14 +247,14 @@ TEST_F(SettingsFiles, WritersComeAtStartWriteOnlyAChangedLibraryAndGoWithTheFile
   const auto common_before = disk.files[common_file];
   libraries.m_user[u"New"];
   lines.clear();
-  EXPECT_TRUE(libraries.m_write_user());
-  EXPECT_TRUE(libraries.m_write_common());
+  EXPECT_EQ(libraries.m_write_user({}), written);
+  EXPECT_EQ(libraries.m_write_common({}), written);
   EXPECT_EQ(lines, (std::vector<log_line>{{u"Saved protocol data: " + user_file, 1, 0}}));
   EXPECT_EQ(disk.files[common_file], common_before);
   EXPECT_FALSE(disk.files.count(common_file + u".old"));
   disk.fail_write = true;
   libraries.m_user[u"Another"];
-  EXPECT_FALSE(libraries.m_write_user());
+  EXPECT_EQ(libraries.m_write_user({}), Orvo::library_write::not_written);
   {
     Orvo::settings_files other(session, libraries, disk, {});
     other.start(true);
@@ -235,26 +262,114 @@ TEST_F(SettingsFiles, WritersComeAtStartWriteOnlyAChangedLibraryAndGoWithTheFile
   EXPECT_FALSE(libraries.m_write_common);
 }
 
-TEST_F(SettingsFiles, AnUnreadableLibraryKeepsWhatWasReadAndGoesAsideOnce) {
+// While the library comes from a read that failed part-way its ".old"
+// keeps the last complete generation, which is also kept aside for later runs.
+TEST_F(SettingsFiles, APartialLibraryKeepsItsLastCompleteCopy) {
   Orvo::protocols stored;
   stored[u"A"];
   stored[u"B"].m_state_string = u"XY";
-  std::string text = library_text(stored);
+  const std::string complete = library_text(stored);
+  std::string text = complete;
   text.replace(text.rfind("<size>2</size>"), 14, "<size>2000000000</size>");
   disk.files[user_file] = text;
-  disk.files[user_file + u".old"] = "older";
+  disk.files[user_file + u".old"] = complete;
   files.start(false);
   EXPECT_TRUE(libraries.m_user.contains(u"A"));
   EXPECT_FALSE(libraries.m_user.contains(u"B"));
-  EXPECT_EQ(lines.back(), log_line(u"Failed to load protocol data: " + user_file, 2, failure_code));
-  files.SaveUserProtocols();
-  EXPECT_EQ(disk.files[user_file + u".unread"], text);
-  EXPECT_EQ(disk.files[user_file + u".old"], "older");
-  files.SaveUserProtocols();
+  const std::vector<log_line> last = {
+      {user_file + u" is damaged (a text size in it is larger than the file); kept as " + user_file +
+           u".unread; the last complete copy is kept as " + user_file + u".complete",
+       3, failure_code},
+      {u"Failed to load protocol data: " + user_file, 2, failure_code}};
+  EXPECT_EQ(std::vector<log_line>(lines.end() - 2, lines.end()), last);
   libraries.m_user[u"C"];
-  files.SaveUserProtocols();
+  EXPECT_EQ(files.SaveUserProtocols(), written);
+  libraries.m_user[u"D"];
+  EXPECT_EQ(files.SaveUserProtocols(), written);
   EXPECT_EQ(disk.files[user_file + u".unread"], text);
-  EXPECT_NE(disk.files[user_file + u".old"], "older");
+  EXPECT_EQ(disk.files[user_file + u".old"], complete);
+  EXPECT_EQ(disk.files[user_file + u".complete"], complete);
+}
+
+// A file held open by another program is never written over; a change is
+// refused as unread until the file can be read, then made to what it holds.
+TEST_F(SettingsFiles, ALibraryThatCannotBeOpenedIsLeftAloneUntilItCanBeRead) {
+  Orvo::protocols stored;
+  stored[u"Kept"];
+  disk.files[user_file] = library_text(stored);
+  disk.held_open.insert(user_file);
+  files.start(false);
+  const std::vector<log_line> last = {
+      {user_file + u" could not be read (in use); it is not written over until it can be read", 3, failure_code},
+      {u"Failed to load protocol data: " + user_file, 2, failure_code}};
+  EXPECT_EQ(std::vector<log_line>(lines.end() - 2, lines.end()), last);
+  const auto add = [](Orvo::protocols& l) { return l.m_protocols.emplace(u"New", Orvo::protocol{}).second; };
+  libraries.m_user[u"New"];
+  EXPECT_EQ(libraries.m_write_user(add), Orvo::library_write::not_read);
+  EXPECT_EQ(files.exit(), std::vector<wide_string>{user_file + u": its last good copies are the file as it was and " +
+                                                   user_file + u".old"});
+  EXPECT_EQ(disk.files[user_file], library_text(stored));
+  disk.held_open.clear();
+  EXPECT_EQ(libraries.m_write_user(add), written);
+  EXPECT_TRUE(libraries.m_user.contains(u"Kept"));
+  EXPECT_TRUE(libraries.m_user.contains(u"New"));
+  EXPECT_EQ(disk.files[user_file], library_text(libraries.m_user));
+  EXPECT_EQ(disk.files[user_file + u".old"], library_text(stored));
+}
+
+// A second client wrote the library since this run read it: the change is
+// made to what the file holds, or refused when it cannot be.
+TEST_F(SettingsFiles, ALibraryChangedOnDiskTakesThisRunsChangeOnTopOfIt) {
+  disk.files[user_file] = library_text(Orvo::protocols{});
+  files.start(false);
+  Orvo::protocols other;
+  other[u"Theirs"];
+  disk.files[user_file] = library_text(other);
+  libraries.m_user[u"Mine"];
+  EXPECT_EQ(libraries.m_write_user([](Orvo::protocols& l) { return l[u"Mine"], true; }), written);
+  EXPECT_TRUE(libraries.m_user.contains(u"Theirs"));
+  EXPECT_EQ(disk.files[user_file], library_text(libraries.m_user));
+  other[u"Mine"];
+  other.m_protocols.erase(u"Theirs");
+  disk.files[user_file] = library_text(other);
+  const auto rename_theirs = [](Orvo::protocols& l) { return l.contains(u"Theirs"); };
+  EXPECT_EQ(libraries.m_write_user(rename_theirs), Orvo::library_write::not_written);
+  files.exit();
+  EXPECT_EQ(disk.files[user_file], library_text(other));
+}
+
+// Copies aside never overwrite one another, and one that cannot be made
+// stops the write.
+TEST_F(SettingsFiles, CopiesAsideAreNumberedAndOneThatFailsStopsTheWrite) {
+  disk.files[user_file] = "first";
+  disk.folders.insert(user_file + u".unread");
+  files.start(true);
+  files.SaveUserProtocols();
+  EXPECT_EQ(disk.files[user_file + u".unread.2"], "first");
+  Orvo::settings_files again(session, libraries, disk, {});
+  again.start(true);
+  again.SaveUserProtocols();
+  EXPECT_EQ(disk.files[user_file + u".unread.2"], "first");
+  EXPECT_EQ(disk.files[user_file + u".unread.3"], library_text(Orvo::protocols{}));
+  disk.files[user_file] = "last";
+  disk.fail_create = true;
+  Orvo::settings_files full(session, libraries, disk, {});
+  full.start(true);
+  EXPECT_EQ(full.SaveUserProtocols(), Orvo::library_write::not_written);
+  EXPECT_EQ(disk.files[user_file], "last");
+}
+
+// A record of a newer class version is read, noted, and kept aside before
+// its file is written.
+TEST_F(SettingsFiles, ANewerRecordIsKeptAsideWithAWarning) {
+  std::string text = session_text(builtin_session());
+  text.replace(text.find("version=\"0\""), 11, "version=\"1\"");
+  disk.files[options] = text;
+  files.LoadSessionData();
+  EXPECT_EQ(lines.back(), log_line(options + u" holds records of a newer version of the program; kept as " + options +
+                                       u".newer before it is written",
+                                   2, 0));
+  EXPECT_EQ(disk.files[options + u".newer"], text);
 }
 
 }  // namespace
