@@ -88,8 +88,10 @@ HRESULT CPelmMasterController::call(const pelm::callback_call& c) {
   ptr<IPelmMasterCallback2> callback2;
   {
     scoped_lock hold(m_lock);
-    callback = m_callback;
-    callback2 = m_callback2;
+    if (!m_ended) {
+      callback = m_callback;
+      callback2 = m_callback2;
+    }
   }
   if (!callback) return E_UNEXPECTED;
   // Called without the lock: the callback places its next request from
@@ -139,12 +141,16 @@ STDMETHODIMP CPelmMasterController::ProcessData(BYTE* data, LONG count, BYTE** r
 }
 
 STDMETHODIMP CPelmMasterController::OnConversationTerminated(LONG reason) {
+  // The callback is let go with the controller, which the line server holds
+  // a while after the end: a client that opens its next exchange on the same
+  // callback at once must not meet its proxy being released (Wine's COM
+  // remoting crashes then).
   ptr<IPelmMasterCallback> callback;
   LONG told;
   {
     scoped_lock hold(m_lock);
-    callback = std::move(m_callback);
-    m_callback2.reset();
+    callback = m_callback;
+    m_ended = true;
     told = m_exchange.end_reason(reason);
   }
   if (callback) callback->OnEnd(told);

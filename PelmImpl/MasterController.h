@@ -49,6 +49,7 @@ class CPelmMasterController
   orvo::com::critical_section m_lock;  // the exchange and the callbacks
   orvo::com::ptr<IPelmMasterCallback> m_callback;
   orvo::com::ptr<IPelmMasterCallback2> m_callback2;
+  bool m_ended = false;  // the conversation has ended: no more calls
   pelm::master_exchange m_exchange;
   orvo::com::critical_section m_crc_lock;
   orvo::com::ptr<ICRCGenerator> m_crc;

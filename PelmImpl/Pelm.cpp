@@ -1,3 +1,7 @@
+// rand_s
+#define _CRT_RAND_S
+#include <stdlib.h>
+
 #include "Pelm.h"
 
 #include <ocidl.h>
@@ -15,9 +19,10 @@ using orvo::com::set_error;
 const wchar_t pelm_source[] = L"Quarnell.PelmEx";
 
 namespace {
-// Attaching and the last release of a device object are serialised across
-// the process, so that a program attaching to a port's object never gets
-// one whose last user is just dropping the port.
+// Usage counts change, and a device object is found closed or not, under
+// one lock across the process, so that a program attaching to a port's
+// object never gets one whose last user is just dropping the port. It is
+// never held while another object is called.
 orvo::com::critical_section& usage_lock() {
   static orvo::com::critical_section lock;
   return lock;
@@ -74,9 +79,7 @@ STDMETHODIMP CPelm::RegisterSlave(IPelmSlave* slave, BYTE address, LONG* cookie)
   if (s.slave && !(s.slave == present)) return S_FALSE;  // taken meanwhile
   dropped = std::move(s.slave);
   s.slave = ptr<IPelmSlave>(slave);
-  m_cookies = (m_cookies + 1) & 0x7FFFFF;
-  if (m_cookies == 0) m_cookies = 1;
-  s.cookie = (m_cookies << 8) | address;
+  s.cookie = NewCookie();
   *cookie = s.cookie;
   return S_OK;
 }
@@ -86,12 +89,25 @@ STDMETHODIMP CPelm::UnregisterSlave(LONG cookie) {
   if (!attached_port(hr, IID_IPelm)) return hr;
   ptr<IPelmSlave> dropped;
   scoped_lock hold(m_lock);
-  slot& s = m_slaves[static_cast<BYTE>(cookie & 0xFF)];
-  if (cookie == 0 || s.cookie != cookie || !s.slave)
-    return set_error(E_FAIL, pelm_source, L"No slave is registered under this cookie", IID_IPelm);
-  dropped = std::move(s.slave);
-  s.cookie = 0;
-  return S_OK;
+  for (slot& s : m_slaves) {
+    if (cookie != 0 && s.cookie == cookie && s.slave) {
+      dropped = std::move(s.slave);
+      s.cookie = 0;
+      return S_OK;
+    }
+  }
+  return set_error(E_FAIL, pelm_source, L"No slave is registered under this cookie", IID_IPelm);
+}
+
+LONG CPelm::NewCookie() const noexcept {
+  for (;;) {
+    unsigned int random = 0;
+    rand_s(&random);
+    const LONG cookie = static_cast<LONG>(random & 0x7FFFFFFF);
+    bool used = cookie == 0;
+    for (const slot& s : m_slaves) used = used || s.cookie == cookie;
+    if (!used) return cookie;
+  }
 }
 
 STDMETHODIMP CPelm::GetSlave(BYTE address, IPelmSlave** slave) {
@@ -141,30 +157,36 @@ STDMETHODIMP CPelm::get_CommServer(ICommServer** port) {
   return m_port.copy_to(port);
 }
 
-STDMETHODIMP CPelm::Close() {
-  scoped_lock hold(usage_lock());
-  return ReleaseUsage();
+STDMETHODIMP CPelm::Close() { return ReleaseUsage(); }
+
+STDMETHODIMP CPelm::IsAlive() {
+  scoped_lock usage(usage_lock());
+  return m_closed ? E_FAIL : S_OK;
 }
 
 STDMETHODIMP CPelm::AddUsage() {
+  scoped_lock usage(usage_lock());
+  if (m_closed) return set_error(E_UNEXPECTED, pelm_source, L"The device object has been closed", IID_IPelmUsage);
   ++m_usage;
   return S_OK;
 }
 
 STDMETHODIMP CPelm::ReleaseUsage() {
-  long n = m_usage.load();
-  do {
-    if (n <= 0) return S_FALSE;  // not in use: nothing to give back
-  } while (!m_usage.compare_exchange_weak(n, n - 1));
-  if (n > 1) return S_OK;
-  // The last user is gone: leave address 16, stop listening, drop the port.
   ptr<ICommServer> port;
   DWORD cookie = 0;
   {
+    scoped_lock usage(usage_lock());
+    if (m_usage <= 0) return S_FALSE;  // not in use: nothing to give back
+    if (--m_usage > 0) return S_OK;
+    // The last user is gone: the object gives up address 16 (another device
+    // object may take it from now on), stops listening and drops the port.
     scoped_lock hold(m_lock);
+    m_closed = static_cast<bool>(m_port);
     port = std::move(m_port);
     cookie = std::exchange(m_sink_cookie, 0);
   }
+  // No lock is held while the port is called: it fires events to every
+  // client's sinks, which may call this process back.
   if (port) {
     port->UnregisterClient(client());
     if (cookie)
@@ -173,42 +195,73 @@ STDMETHODIMP CPelm::ReleaseUsage() {
   return S_OK;
 }
 
+bool CPelm::Attached() {
+  scoped_lock hold(m_lock);
+  return static_cast<bool>(m_port);
+}
+
+HRESULT CPelm::AlreadyAttached() noexcept {
+  return set_error(E_UNEXPECTED, pelm_source, L"The device object is already attached to a port", IID_IPelmUsage);
+}
+
+HRESULT CPelm::TakeAddress(ICommServer* port, bool& registered) {
+  registered = false;
+  {
+    scoped_lock usage(usage_lock());
+    scoped_lock hold(m_lock);
+    if (m_port) return AlreadyAttached();
+    m_port = ptr<ICommServer>(port);
+    m_closed = false;
+    ++m_usage;
+  }
+  LONG taken = 0;
+  const HRESULT hr = port->RegisterClient(client(), pelm::device_object_address, &taken);
+  registered = SUCCEEDED(hr) && taken;
+  if (!registered) {
+    scoped_lock usage(usage_lock());
+    scoped_lock hold(m_lock);
+    m_port.reset();
+    --m_usage;
+  }
+  return hr;
+}
+
 STDMETHODIMP CPelm::Attach(ICommServer* port, IPelm** device) {
   if (!port) return set_error(E_INVALIDARG, pelm_source, L"No port was given", IID_IPelmUsage);
   if (!device) return E_POINTER;
   *device = nullptr;
-  scoped_lock usage(usage_lock());
-  {
-    scoped_lock hold(m_lock);
-    if (m_port)
-      return set_error(E_UNEXPECTED, pelm_source, L"The device object is already attached to a port", IID_IPelmUsage);
+  if (Attached()) return AlreadyAttached();
+  // Nothing is locked while the port is called (see ReleaseUsage). Another
+  // device object may take the address meanwhile: it is then shared, as one
+  // found there at once is.
+  bool registered = false;
+  for (int attempt = 0; attempt < 3 && !registered; ++attempt) {
+    ptr<ICommClient> present;
+    if (SUCCEEDED(port->GetClient(pelm::device_object_address, present.put())) && present) {
+      ptr<IPelm> other = present.as<IPelm>();
+      ptr<IPelmUsage> other_usage = present.as<IPelmUsage>();
+      if (!other || !other_usage)
+        return set_error(E_ACCESSDENIED, pelm_source, L"Another client holds the port's device address",
+                         IID_IPelmUsage);
+      // One whose last user has just closed it refuses; its address is
+      // taken from it below.
+      if (SUCCEEDED(other_usage->AddUsage())) {
+        *device = other.detach();
+        return S_OK;
+      }
+    }
+    if (const HRESULT hr = TakeAddress(port, registered); FAILED(hr)) return hr;
   }
-  // The port's device object, when it has one, is shared.
-  ptr<ICommClient> present;
-  if (SUCCEEDED(port->GetClient(pelm::device_object_address, present.put())) && present) {
-    ptr<IPelm> other = present.as<IPelm>();
-    ptr<IPelmUsage> other_usage = present.as<IPelmUsage>();
-    if (!other || !other_usage)
-      return set_error(E_ACCESSDENIED, pelm_source, L"Another client holds the port's device address", IID_IPelmUsage);
-    if (const HRESULT hr = other_usage->AddUsage(); FAILED(hr)) return hr;
-    *device = other.detach();
-    return S_OK;
-  }
-  LONG registered = 0;
-  if (const HRESULT hr = port->RegisterClient(client(), pelm::device_object_address, &registered); FAILED(hr))
-    return hr;
   if (!registered)
     return set_error(E_ACCESSDENIED, pelm_source, L"Another client holds the port's device address", IID_IPelmUsage);
-  AddUsage();
   *device = pelm();
   pelm()->AddRef();
   DWORD cookie = 0;
   auto point = event_point(port);
   HRESULT hr = point ? point->Advise(static_cast<_ICommServerEventMethods*>(this), &cookie) : E_NOINTERFACE;
-  {
+  if (SUCCEEDED(hr)) {
     scoped_lock hold(m_lock);
-    m_port = ptr<ICommServer>(port);
-    m_sink_cookie = SUCCEEDED(hr) ? cookie : 0;
+    m_sink_cookie = cookie;
   }
   if (SUCCEEDED(hr)) hr = port->put_BaudRate(stored_baud_rate());
   if (FAILED(hr)) {

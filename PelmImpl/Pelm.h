@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 
 #include "Pelm_h.h"
 #include "com/error.h"
@@ -47,7 +46,9 @@ class CPelm : public orvo::com::object<CPelm, IPelm2, IPelmUsage, ICommClient, _
   // ICommClient: the devices' packets to address 16.
   STDMETHODIMP ProcessData(BYTE* data, LONG count, BYTE** reply, LONG* reply_count) override;
   STDMETHODIMP OnConversationTerminated(LONG) override { return S_OK; }
-  STDMETHODIMP IsAlive() override { return S_OK; }
+  // A device object whose last user has closed it no longer wants its
+  // address, which another one may then take at once.
+  STDMETHODIMP IsAlive() override;
 
   // _ICommServerEventMethods
   STDMETHODIMP OnBaudRateChanging(LONG rate, VARIANT_BOOL* allow) override;
@@ -63,6 +64,11 @@ class CPelm : public orvo::com::object<CPelm, IPelm2, IPelmUsage, ICommClient, _
   // The attached port, or null (with E_UNEXPECTED and error information)
   // when the object is detached.
   orvo::com::ptr<ICommServer> attached_port(HRESULT& hr, REFIID iid);
+  // Attaches this object to the port and registers it at address 16;
+  // registered is false when another client holds the address.
+  HRESULT TakeAddress(ICommServer* port, bool& registered);
+  bool Attached();
+  static HRESULT AlreadyAttached() noexcept;
   IPelm* pelm() noexcept { return static_cast<IPelm2*>(this); }
   ICommClient* client() noexcept { return this; }
   static HRESULT unsupported() noexcept;
@@ -76,7 +82,10 @@ class CPelm : public orvo::com::object<CPelm, IPelm2, IPelmUsage, ICommClient, _
   orvo::com::critical_section m_lock;
   orvo::com::ptr<ICommServer> m_port;
   DWORD m_sink_cookie = 0;
-  std::atomic<long> m_usage{0};
+  long m_usage = 0;       // under the process-wide usage lock
+  bool m_closed = false;  // its last user closed it while it was attached
   std::array<slot, 256> m_slaves;
-  LONG m_cookies = 0;  // counts the registrations, so that a stale cookie names nothing
+  // A new slave's cookie: random, so that no client can guess another's
+  // from its own, positive and unique among the slots (under m_lock).
+  LONG NewCookie() const noexcept;
 };

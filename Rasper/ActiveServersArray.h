@@ -1,9 +1,13 @@
 // CActiveServersArray: the process-wide table of open port engines under
-// one lock. An engine whose last facade is released goes to the deletion
-// queue, which the program's main thread empties.
+// one lock. An engine whose last facade is released closes its port at
+// once and goes to the deletion queue, which the program's main thread
+// empties. A port that is being closed is opened again only once it is
+// closed.
 #pragma once
 
+#include <condition_variable>
 #include <string>
+#include <vector>
 
 #include "Queue.h"
 #include "SerialImp.h"
@@ -21,7 +25,11 @@ class CActiveServersArray {
   void Release(CSerialImp* engine) noexcept;
 
  private:
+  bool Closing(const std::string& device) const noexcept;
+
   orvo::com::critical_section m_lock;
   rasper::active_servers<CSerialImp> m_table;
+  std::vector<std::string> m_closing;  // devices whose engine is closing its port
+  std::condition_variable_any m_closed;
   CQueue<CSerialImp*>& m_deletion_queue;
 };

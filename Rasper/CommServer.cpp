@@ -55,14 +55,12 @@ std::vector<orvo::com::connection_point*> CCommServer::connection_point_list() {
 
 // ------------------------------------------------------------------ events
 
-bool CCommServer::Fire(PortEvent event, LONG argument, bool dispatch_first) noexcept {
-  if (dispatch_first) return FireDispatch(event, argument) && FireVtable(event, argument);
-  return FireVtable(event, argument) && FireDispatch(event, argument);
-}
+CPortSinks CCommServer::Sinks() { return {m_vtable_events.sink_unknowns(), m_dispatch_events.sink_unknowns()}; }
 
-bool CCommServer::FireVtable(PortEvent event, LONG argument) noexcept {
+namespace {
+bool FireVtable(const std::vector<ptr<IUnknown>>& sinks, PortEvent event, LONG argument) noexcept {
   try {
-    for (const auto& sink : m_vtable_events.sinks<_ICommServerEventMethods>()) {
+    for (const auto& sink : orvo::com::connection_point::typed_sinks<_ICommServerEventMethods>(sinks)) {
       VARIANT_BOOL allow = VARIANT_TRUE;
       switch (event) {
         case PortEvent::BaudRateChanging:
@@ -91,11 +89,11 @@ bool CCommServer::FireVtable(PortEvent event, LONG argument) noexcept {
   return true;
 }
 
-bool CCommServer::FireDispatch(PortEvent event, LONG argument) noexcept {
+bool FireDispatch(const std::vector<ptr<IUnknown>>& sinks, PortEvent event, LONG argument) noexcept {
   const bool changing = event == PortEvent::BaudRateChanging || event == PortEvent::ConversationTimeoutChanging;
   const bool with_address = event == PortEvent::ClientRegistered || event == PortEvent::ClientUnregistered;
   try {
-    for (const auto& sink : m_dispatch_events.sinks<IDispatch>()) {
+    for (const auto& sink : orvo::com::connection_point::typed_sinks<IDispatch>(sinks)) {
       VARIANT arg;
       VariantInit(&arg);
       if (changing) {
@@ -124,6 +122,13 @@ bool CCommServer::FireDispatch(PortEvent event, LONG argument) noexcept {
   return true;
 }
 
+}  // namespace
+
+bool CPortSinks::Fire(PortEvent event, LONG argument, bool dispatch_first) const noexcept {
+  if (dispatch_first) return FireDispatch(dispatch, event, argument) && FireVtable(vtable, event, argument);
+  return FireVtable(vtable, event, argument) && FireDispatch(dispatch, event, argument);
+}
+
 // ------------------------------------------------------------- ICommServer
 
 STDMETHODIMP CCommServer::get_PortName(BSTR* name) {
@@ -138,16 +143,26 @@ STDMETHODIMP CCommServer::RequestConversation(ICommClient* client, BYTE address)
   return orvo::com::guard(kSource, IID_ICommServer, [&] { return m_engine->RequestConversation(client, address); });
 }
 
+// The calls that fire events run without the facade's lock (the engine is
+// bound once, before the facade is handed out): a sink may call this facade
+// from another thread inside the event.
 STDMETHODIMP CCommServer::RegisterClient(ICommClient* client, BYTE address, LONG* registered) {
-  scoped_lock hold(m_lock);
   return orvo::com::guard(kSource, IID_ICommServer,
                           [&] { return m_engine->RegisterClient(client, address, registered); });
 }
 
 STDMETHODIMP CCommServer::UnregisterClient(ICommClient* client) {
-  scoped_lock hold(m_lock);
   return orvo::com::guard(kSource, IID_ICommServer, [&] { return m_engine->UnregisterClient(client); });
 }
+
+namespace {
+// A decoder taken off the port hands it no more packets.
+template <class I>
+void Unbind(const ptr<I>& old) noexcept {
+  if constexpr (std::is_same_v<I, IPacketDecoder>)
+    if (old) old->SetCallback(nullptr);
+}
+}  // namespace
 
 template <class I>
 HRESULT CCommServer::PutComponent(const VARIANT& value, CComponent<I>& component) noexcept {
@@ -166,7 +181,7 @@ HRESULT CCommServer::PutComponent(const VARIANT& value, CComponent<I>& component
       return orvo::com::set_error(E_NOINTERFACE, kSource, L"The object lacks the component's interface",
                                   IID_ICommServer);
   } else if (value.vt == VT_UNKNOWN) {
-    component.Set(nullptr);
+    Unbind(component.Exchange(nullptr));
     return S_FALSE;
   } else {
     return orvo::com::set_error(E_INVALIDARG, kSource, L"A component is given by its ProgID or as an object",
@@ -177,7 +192,7 @@ HRESULT CCommServer::PutComponent(const VARIANT& value, CComponent<I>& component
     const HRESULT hr = m_engine->AttachDecoder(made.get());
     if (FAILED(hr)) return hr;
   }
-  component.Set(std::move(made));
+  Unbind(component.Exchange(std::move(made)));
   return S_OK;
 }
 
@@ -194,7 +209,9 @@ STDMETHODIMP CCommServer::get_BaudRate(LONG* rate) {
 }
 
 STDMETHODIMP CCommServer::put_BaudRate(LONG rate) {
-  scoped_lock hold(m_lock);
+  // A rate of 0 would hang up a real line.
+  if (rate <= 0)
+    return orvo::com::set_error(E_INVALIDARG, kSource, L"The baud rate must be a positive number", IID_ICommServer);
   return m_engine->SetBaudRate(rate);
 }
 
@@ -211,7 +228,10 @@ STDMETHODIMP CCommServer::get_ConversationTimeout(LONG* milliseconds) {
 }
 
 STDMETHODIMP CCommServer::put_ConversationTimeout(LONG milliseconds) {
-  scoped_lock hold(m_lock);
+  // Zero or less would be an endless wait for every client of the port.
+  if (milliseconds <= 0)
+    return orvo::com::set_error(
+        E_INVALIDARG, kSource, L"The conversation time-out must be a positive number of milliseconds", IID_ICommServer);
   return m_engine->SetConversationTimeout(milliseconds);
 }
 

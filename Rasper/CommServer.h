@@ -29,7 +29,7 @@ class CCommServer
   orvo::com::connection_point* find_connection_point(REFIID iid) noexcept;
   std::vector<orvo::com::connection_point*> connection_point_list();
 
-  bool Fire(PortEvent event, LONG argument, bool dispatch_first) noexcept override;
+  CPortSinks Sinks() override;
 
   STDMETHODIMP get_PortName(BSTR* name) override;
   STDMETHODIMP RequestConversation(ICommClient* client, BYTE address) override;
@@ -50,8 +50,6 @@ class CCommServer
   STDMETHODIMP get_BytesRead(LONG* count) override;
 
  private:
-  bool FireVtable(PortEvent event, LONG argument) noexcept;
-  bool FireDispatch(PortEvent event, LONG argument) noexcept;
   template <class I>
   HRESULT PutComponent(const VARIANT& value, CComponent<I>& component) noexcept;
 

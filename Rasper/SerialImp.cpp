@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "PacketReceiver.h"
-#include "PortName.h"
+#include "core/active_servers.h"
 
 using orvo::com::ptr;
 using orvo::com::scoped_lock;
@@ -12,14 +12,17 @@ using rasper::verdict;
 
 namespace {
 
-constexpr DWORD kReadSize = 4096;
 constexpr DWORD kWriteChunk = 2048;
 constexpr DWORD kStartWait = 8000;
+// How long a thread of an engine that is going may take to end.
+constexpr DWORD kStopWait = 5000;
 constexpr DWORD kIdleWait = 30000;
+// How long the conversation thread holds a client whose conversation ended.
+constexpr DWORD kFinishedHold = 2000;
 constexpr DWORD kRtsQuiet = 2000;
-// A read or comm-event wait that fails is not retried sooner than this, so a
-// vanished device does not spin the reader.
-constexpr DWORD kRetryPause = 50;
+// A wait of the writer or the conversation thread that fails is not retried
+// sooner than this.
+constexpr DWORD kRetryPause = CLineReader::retry_pause;
 
 // Wine's serial driver completes an overlapped read under the usual
 // "return what is there, else wait briefly" time-outs only when the buffer
@@ -29,13 +32,6 @@ bool RunningOnWine() noexcept {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
-
-// One overlapped operation with its own manual-reset event.
-struct Overlapped {
-  Overlapped() noexcept { ov.hEvent = event.Handle(); }
-  OVERLAPPED ov{};
-  ZEL::TEventSemaphore event{true};
-};
 
 }  // namespace
 
@@ -47,37 +43,45 @@ CSerialImp::~CSerialImp() {
   if (m_port != INVALID_HANDLE_VALUE) CloseHandle(m_port);
 }
 
-HRESULT CSerialImp::Open(const std::wstring& port_name) noexcept {
+bool CSerialImp::ClosePort(DWORD milliseconds) noexcept {
+  if (!CWriterThread::Stop(milliseconds) || !CReaderThread::Stop(milliseconds)) return false;
+  const HANDLE port = m_port.exchange(INVALID_HANDLE_VALUE);
+  if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+  return true;
+}
+
+void CSerialImp::Dispose(CSerialImp* engine) noexcept {
+  const bool closed = engine->ClosePort(kStopWait);
+  if (closed && engine->CDelegatorThread::Stop(kStopWait)) {
+    delete engine;
+    return;
+  }
+  // The packet receiver, an object of this server that keeps it running,
+  // goes with the reader: the engine left behind must not hold up the end.
+  if (closed && engine->m_receiver) {
+    if (ptr<IPacketDecoder> decoder = engine->m_decoder.Get()) decoder->SetCallback(nullptr);
+    engine->m_receiver->Unbind();
+    engine->m_receiver.reset();
+  }
+  char text[200];
+  std::snprintf(text, sizeof text, "Rasper: a thread of the port %s did not end within %lu ms and is given up\n",
+                engine->m_device.c_str(), static_cast<unsigned long>(kStopWait));
+  OutputDebugStringA(text);
+}
+
+HRESULT CSerialImp::Open(const std::wstring& port_name, const std::string& device) noexcept {
   m_timeout = 10000;
   if (m_port != INVALID_HANDLE_VALUE) return S_OK;
   try {
     m_on_wine = RunningOnWine();
-    HANDLE port = CreateFileA(NarrowPortName(port_name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    HANDLE port = CreateFileA(rasper::device_path(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (port == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
     auto fail = [&](HRESULT hr) {
       CloseHandle(port);
       return hr;
     };
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(port, &dcb)) return fail(HRESULT_FROM_WIN32(GetLastError()));
-    dcb.BaudRate = 115200;
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    dcb.fBinary = TRUE;
-    dcb.fParity = FALSE;
-    dcb.fOutxCtsFlow = TRUE;
-    dcb.fOutxDsrFlow = TRUE;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
-    dcb.EvtChar = static_cast<char>(0x81);
-    dcb.EofChar = static_cast<char>(0xFF);
-    if (!SetCommState(port, &dcb)) return fail(HRESULT_FROM_WIN32(GetLastError()));
+    if (!SetLineSettings(CWin32PortIo::Instance(), port)) return fail(HRESULT_FROM_WIN32(GetLastError()));
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = m_on_wine ? 0 : MAXDWORD;
@@ -86,6 +90,7 @@ HRESULT CSerialImp::Open(const std::wstring& port_name) noexcept {
     if (!SetupComm(port, 4096, 4096)) return fail(HRESULT_FROM_WIN32(GetLastError()));
     m_port = port;
     m_port_name = port_name;
+    m_device = device;
 
     ptr<IPacketDecoderCallback> receiver;
     HRESULT hr = CPacketReceiver::make(receiver);
@@ -164,9 +169,16 @@ void CSerialImp::Unbind(DWORD cookie) noexcept {
 }
 
 bool CSerialImp::FireAll(PortEvent event, LONG argument, bool dispatch_first) noexcept {
-  scoped_lock hold(m_facade_lock);
-  for (auto& facade : m_facades)
-    if (!facade.second->Fire(event, argument, dispatch_first)) return false;
+  std::vector<CPortSinks> all;
+  try {
+    // A facade stays bound while the lock is held; its sinks are called
+    // after the lock is left.
+    scoped_lock hold(m_facade_lock);
+    for (auto& facade : m_facades) all.push_back(facade.second->Sinks());
+  } catch (const std::bad_alloc&) {
+  }
+  for (const CPortSinks& sinks : all)
+    if (!sinks.Fire(event, argument, dispatch_first)) return false;
   return true;
 }
 
@@ -243,21 +255,18 @@ HRESULT CSerialImp::SetBaudRate(LONG rate) noexcept {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
   if (!GetCommState(m_port, &dcb)) return E_FAIL;
-  scoped_lock hold(m_facade_lock);
-  for (auto& facade : m_facades)
-    if (!facade.second->Fire(PortEvent::BaudRateChanging, rate, true)) return E_FAIL;
+  if (!FireAll(PortEvent::BaudRateChanging, rate, true)) return E_FAIL;
   dcb.BaudRate = static_cast<DWORD>(rate);
   if (!SetCommState(m_port, &dcb)) return E_FAIL;
-  for (auto& facade : m_facades) facade.second->Fire(PortEvent::BaudRateChanged, 0, true);
+  FireAll(PortEvent::BaudRateChanged, 0, true);
   return S_OK;
 }
 
 HRESULT CSerialImp::SetConversationTimeout(LONG milliseconds) noexcept {
-  scoped_lock hold(m_facade_lock);
-  for (auto& facade : m_facades)
-    if (!facade.second->Fire(PortEvent::ConversationTimeoutChanging, milliseconds, true)) return E_FAIL;
+  if (!FireAll(PortEvent::ConversationTimeoutChanging, milliseconds, true)) return E_FAIL;
   m_timeout = milliseconds;
-  for (auto& facade : m_facades) facade.second->Fire(PortEvent::ConversationTimeoutChanged, 0, true);
+  m_timeout_changed.Set();
+  FireAll(PortEvent::ConversationTimeoutChanged, 0, true);
   return S_OK;
 }
 
@@ -288,100 +297,17 @@ DWORD CSerialImp::RunReader() noexcept {
     GetCommMask(m_port, &mask);
     use_comm_events = SetCommMask(m_port, mask | EV_ERR) != FALSE;
   }
-  Overlapped read, event;
-  BYTE buffer[kReadSize];
-  DWORD event_mask = 0;
-  bool read_pending = false, event_pending = false;
-  HANDLE stop = CReaderThread::StopEvent();
-
-  auto pause_after_failure = [&] { return WaitForSingleObject(stop, kRetryPause) != WAIT_OBJECT_0; };
-  auto deliver = [&](DWORD n) {
-    if (!n) return;
-    InterlockedExchangeAdd(&m_bytes_read, static_cast<LONG>(n));
-    if (ptr<IPacketDecoder> decoder = m_decoder.Get()) decoder->Decode(buffer, static_cast<LONG>(n));
-  };
-  auto read_failed = [&](DWORD error) {
-    // "No data" endings of a read that was cancelled or timed out.
-    if (error == ERROR_OPERATION_ABORTED || error == ERROR_TIMEOUT) return true;
-    ResetStep();
-    return pause_after_failure();
-  };
-
-  while (!CReaderThread::StopRequested()) {
-    if (!read_pending) {
-      read.event.Reset();
-      DWORD n = 0;
-      if (ReadFile(m_port, buffer, kReadSize, &n, &read.ov)) {
-        GetOverlappedResult(m_port, &read.ov, &n, FALSE);
-        deliver(n);
-        continue;
-      }
-      const DWORD error = GetLastError();
-      if (error == ERROR_IO_PENDING) {
-        read_pending = true;
-      } else {
-        if (!read_failed(error)) break;
-        continue;
-      }
-    }
-    if (use_comm_events && !event_pending) {
-      event.event.Reset();
-      if (WaitCommEvent(m_port, &event_mask, &event.ov)) {
-        event.event.Set();
-        event_pending = true;
-      } else {
-        const DWORD error = GetLastError();
-        if (error == ERROR_IO_PENDING) {
-          event_pending = true;
-        } else if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER) {
-          // The port has no comm events: read without them.
-          use_comm_events = false;
-        } else if (error != ERROR_OPERATION_ABORTED) {
-          ResetStep();
-          if (!pause_after_failure()) break;
-        }
-      }
-    }
-    HANDLE handles[3] = {read.event.Handle(), stop, event.event.Handle()};
-    const DWORD r = WaitForMultipleObjects(event_pending ? 3 : 2, handles, FALSE, INFINITE);
-    if (r == WAIT_OBJECT_0) {
-      read_pending = false;
-      DWORD n = 0;
-      if (GetOverlappedResult(m_port, &read.ov, &n, FALSE)) {
-        deliver(n);
-      } else {
-        const DWORD error = GetLastError();
-        deliver(n);
-        if (!read_failed(error)) break;
-      }
-    } else if (r == WAIT_OBJECT_0 + 2) {
-      event_pending = false;
-      DWORD n = 0;
-      if (GetOverlappedResult(m_port, &event.ov, &n, FALSE)) {
-        if (event_mask & EV_ERR) {
-          if (ptr<IPacketDecoder> decoder = m_decoder.Get()) decoder->Reset();
-          DWORD errors = 0;
-          ClearCommError(m_port, &errors, nullptr);
-        }
-      } else if (GetLastError() != ERROR_OPERATION_ABORTED) {
-        ResetStep();
-        if (!pause_after_failure()) break;
-      }
-    } else {
-      break;
-    }
-  }
-  // Nothing may still write into this frame's buffers.
-  DWORD n = 0;
-  if (read_pending) {
-    CancelIoEx(m_port, &read.ov);
-    GetOverlappedResult(m_port, &read.ov, &n, TRUE);
-  }
-  if (event_pending) {
-    CancelIoEx(m_port, &event.ov);
-    GetOverlappedResult(m_port, &event.ov, &n, TRUE);
-  }
+  CLineReader(CWin32PortIo::Instance(), m_port, CReaderThread::StopEvent(), *this).Run(use_comm_events);
   return 0;
+}
+
+void CSerialImp::Deliver(const BYTE* data, DWORD count) noexcept {
+  InterlockedExchangeAdd(&m_bytes_read, static_cast<LONG>(count));
+  if (ptr<IPacketDecoder> decoder = m_decoder.Get()) decoder->Decode(const_cast<BYTE*>(data), static_cast<LONG>(count));
+}
+
+void CSerialImp::ResetDecoder() noexcept {
+  if (ptr<IPacketDecoder> decoder = m_decoder.Get()) decoder->Reset();
 }
 
 // ---------------------------------------------------------------- writer
@@ -422,7 +348,7 @@ bool CSerialImp::WriteChunk(const BYTE* data, DWORD size, OVERLAPPED& ov, HANDLE
 
 DWORD CSerialImp::RunWriter() noexcept {
   DWORD wait = INFINITE;
-  Overlapped write;
+  COverlapped write;
   BYTE chunk[kWriteChunk];
   HANDLE stop = CWriterThread::StopEvent();
   for (bool running = true; running && !CWriterThread::StopRequested();) {
@@ -510,7 +436,19 @@ void CSerialImp::EndConversation(end_reason reason, int line, bool invalid_packe
   }
   ptr<ICommClient> client = std::move(m_current);
   m_conversation.end();
-  if (client) client->OnConversationTerminated(r);
+  if (!client) return;
+  client->OnConversationTerminated(r);
+  try {
+    m_finished.push_back({std::move(client), GetTickCount64()});
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void CSerialImp::DropFinished(ULONGLONG now) noexcept {
+  auto kept = m_finished.begin();
+  for (auto& f : m_finished)
+    if (now - f.at < kFinishedHold) *kept++ = std::move(f);
+  m_finished.erase(kept, m_finished.end());
 }
 
 void CSerialImp::StartConversation(ptr<ICommClient> client, BYTE address) noexcept {
@@ -601,12 +539,25 @@ DWORD CSerialImp::RunDelegator() noexcept {
       list->Add(m_packets.Event());
     }
     idle.Add(m_client_queue.Event());
+    busy.Add(m_timeout_changed.Handle());
   } catch (const std::bad_alloc&) {
     return 1;
   }
+  // A conversation's wait runs from here; a changed time-out bounds the
+  // wait under way, counted from its start.
+  ULONGLONG waiting_since = GetTickCount64();
   while (!CDelegatorThread::StopRequested()) {
     const bool in_conversation = m_conversation.current();
-    const DWORD r = in_conversation ? busy.Wait(static_cast<DWORD>(m_timeout.load())) : idle.Wait(kIdleWait);
+    DWORD r;
+    if (in_conversation) {
+      const ULONGLONG timeout = static_cast<ULONGLONG>(m_timeout.load());
+      const ULONGLONG waited = GetTickCount64() - waiting_since;
+      r = waited >= timeout ? ZEL::TWaitList::TimedOut : busy.Wait(static_cast<DWORD>(timeout - waited));
+    } else {
+      r = idle.Wait(m_finished.empty() ? kIdleWait : kFinishedHold);
+    }
+    DropFinished(GetTickCount64());
+    if (in_conversation && r == 3) continue;  // the time-out changed
     switch (r) {
       case 0:
         break;
@@ -630,9 +581,11 @@ DWORD CSerialImp::RunDelegator() noexcept {
         break;
     }
     if (r == 0) break;
+    waiting_since = GetTickCount64();
   }
   // Whoever is still in a conversation hears no more of it; the queued
   // requests and packets go with the engine.
   m_current.reset();
+  m_finished.clear();
   return 0;
 }

@@ -19,6 +19,7 @@
 
 #include "CRCGenerator_h.h"
 #include "CommServer_h.h"
+#include "LineReader.h"
 #include "PacketCodec_h.h"
 #include "Queue.h"
 #include "Thread.h"
@@ -39,12 +40,21 @@ enum class PortEvent : DISPID {
   ClientUnregistered = 6,
 };
 
-// What a bound facade offers the engine: its sinks. Fire calls the vtable
-// or the dispatch sinks (in the order asked) and returns the vote of a
-// "Changing" event, stopping at the first sink that refuses.
+// The sinks of one facade as they were at one moment, called with no lock
+// held: a sink may call the port back, or let go of its facade, from inside
+// an event. Fire calls the vtable or the dispatch sinks (in the order asked)
+// and returns the vote of a "Changing" event, stopping at the first sink
+// that refuses.
+struct CPortSinks {
+  std::vector<orvo::com::ptr<IUnknown>> vtable;
+  std::vector<orvo::com::ptr<IUnknown>> dispatch;
+  bool Fire(PortEvent event, LONG argument, bool dispatch_first) const noexcept;
+};
+
+// What a bound facade offers the engine: its sinks.
 class CPortListener {
  public:
-  virtual bool Fire(PortEvent event, LONG argument, bool dispatch_first) noexcept = 0;
+  virtual CPortSinks Sinks() = 0;
 
  protected:
   ~CPortListener() = default;
@@ -59,13 +69,13 @@ class CComponent {
     orvo::com::scoped_lock hold(m_lock);
     return m_component;
   }
-  void Set(orvo::com::ptr<I> component) {
-    {
-      orvo::com::scoped_lock hold(m_lock);
-      m_component.swap(component);
-    }
-    // The old one is released outside the lock.
+  // The old component, to be released outside the lock.
+  orvo::com::ptr<I> Exchange(orvo::com::ptr<I> component) {
+    orvo::com::scoped_lock hold(m_lock);
+    m_component.swap(component);
+    return component;
   }
+  void Set(orvo::com::ptr<I> component) { Exchange(std::move(component)); }
 
  private:
   orvo::com::critical_section m_lock;
@@ -88,16 +98,30 @@ class CDelegatorThread : public ZEL::TComThread {
   virtual DWORD RunDelegator() noexcept = 0;
 };
 
-class CSerialImp : private CReaderThread, private CWriterThread, private CDelegatorThread {
+class CSerialImp : private CReaderThread, private CWriterThread, private CDelegatorThread, private CLineReader::Owner {
  public:
   CSerialImp();
   ~CSerialImp() override;
   CSerialImp(const CSerialImp&) = delete;
   CSerialImp& operator=(const CSerialImp&) = delete;
 
-  // Opens the port and starts the threads; the HRESULT of the first failure.
-  HRESULT Open(const std::wstring& port_name) noexcept;
+  // Opens the device (its name as rasper::device_name gives it) and starts
+  // the threads; the HRESULT of the first failure. The port keeps the name
+  // its first client gave.
+  HRESULT Open(const std::wstring& port_name, const std::string& device) noexcept;
   const std::wstring& PortName() const noexcept { return m_port_name; }
+  const std::string& DeviceName() const noexcept { return m_device; }
+
+  // The last user has left: stops the reader and the writer and closes the
+  // port, so that it can be opened again at once. The conversation thread
+  // ends when the engine is disposed of. False when a thread did not stop
+  // within the time (the port then stays open until then).
+  bool ClosePort(DWORD milliseconds) noexcept;
+  // Stops the engine and deletes it. A thread that does not end within a
+  // bound (a client's call that never returns) is given up: the engine is
+  // left to it and the debugger output says so, so that other engines and
+  // the server's own end go on.
+  static void Dispose(CSerialImp* engine) noexcept;
 
   // Facades of the port.
   DWORD Bind(CPortListener* facade);
@@ -132,7 +156,9 @@ class CSerialImp : private CReaderThread, private CWriterThread, private CDelega
   HRESULT CreateComponents() noexcept;
   bool StartThreads() noexcept;
   void StopThreads() noexcept;
-  void ResetStep() noexcept;
+  void ResetStep() noexcept override;
+  void Deliver(const BYTE* data, DWORD count) noexcept override;
+  void ResetDecoder() noexcept override;
   bool FireAll(PortEvent event, LONG argument, bool dispatch_first) noexcept;
   void SetRts(bool on) noexcept;
 
@@ -146,8 +172,9 @@ class CSerialImp : private CReaderThread, private CWriterThread, private CDelega
   // Reader and writer helpers.
   bool WriteChunk(const BYTE* data, DWORD size, OVERLAPPED& overlapped, HANDLE done) noexcept;
 
-  HANDLE m_port = INVALID_HANDLE_VALUE;
+  std::atomic<HANDLE> m_port{INVALID_HANDLE_VALUE};
   std::wstring m_port_name;
+  std::string m_device;
   bool m_on_wine = false;
   orvo::com::ptr<CPacketReceiver> m_receiver;
 
@@ -165,8 +192,19 @@ class CSerialImp : private CReaderThread, private CWriterThread, private CDelega
   // Conversation thread only.
   rasper::conversation m_conversation;
   orvo::com::ptr<ICommClient> m_current;
+  // Clients whose conversation ended in the last moments, held a while so
+  // that a client asking again at once finds its proxy here still alive:
+  // Wine's COM remoting crashes when a callback object is unmarshalled
+  // again while its last proxy is being released.
+  struct CFinished {
+    orvo::com::ptr<ICommClient> client;
+    ULONGLONG at;
+  };
+  std::vector<CFinished> m_finished;
+  void DropFinished(ULONGLONG now) noexcept;
 
   std::atomic<LONG> m_timeout{10000};
+  ZEL::TEventSemaphore m_timeout_changed{false};
   ZEL::TEventSemaphore m_abort{false};
   ZEL::TEventSemaphore m_cancel_write{true};
   LONG m_bytes_read = 0;

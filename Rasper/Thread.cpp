@@ -37,9 +37,9 @@ bool TThread::WaitStarted(DWORD milliseconds) const noexcept {
   return m_handle && WaitForMultipleObjects(2, handles, FALSE, milliseconds) == WAIT_OBJECT_0;
 }
 
-void TThread::Stop() noexcept {
+bool TThread::Stop(DWORD milliseconds) noexcept {
   m_stop = true;
-  if (m_handle) WaitForSingleObject(m_handle, INFINITE);
+  return !m_handle || WaitForSingleObject(m_handle, milliseconds) == WAIT_OBJECT_0;
 }
 
 DWORD WINAPI TThread::Routine(void* p) noexcept {

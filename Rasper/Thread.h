@@ -5,8 +5,8 @@
 // calls OnStart (the port engine's threads enter the multithreaded
 // apartment there) and, when that succeeds, sets the started event, runs
 // Run, calls OnEnd and marks itself ended. Stop sets the stop flag (and, in
-// a TTerminatableThread, the stop event) and waits for the thread without
-// limit.
+// a TTerminatableThread, the stop event) and waits for the thread, without
+// limit unless given one.
 #pragma once
 
 #include <objbase.h>
@@ -70,7 +70,8 @@ class TThread {
   bool Start() noexcept;
   // Waits up to `milliseconds` for the thread to have started.
   bool WaitStarted(DWORD milliseconds) const noexcept;
-  virtual void Stop() noexcept;
+  // True when the thread has ended (or never ran) within the time.
+  virtual bool Stop(DWORD milliseconds = INFINITE) noexcept;
   bool Started() const noexcept { return m_handle != nullptr; }
   State GetState() const noexcept { return m_state; }
   DWORD ExitCode() const noexcept { return m_exit_code; }
@@ -94,9 +95,9 @@ class TThread {
 // A thread with an event that Stop sets, for its body to wait on.
 class TTerminatableThread : public TThread {
  public:
-  void Stop() noexcept override {
+  bool Stop(DWORD milliseconds = INFINITE) noexcept override {
     m_stop_event.Set();
-    TThread::Stop();
+    return TThread::Stop(milliseconds);
   }
   HANDLE StopEvent() const noexcept { return m_stop_event.Handle(); }
 

@@ -48,7 +48,7 @@ class CServiceProcess {
 };
 
 void DeleteQueuedEngines() noexcept {
-  while (auto engine = g_process->deletion_queue.Pop()) delete *engine;
+  while (auto engine = g_process->deletion_queue.Pop()) CSerialImp::Dispose(*engine);
 }
 
 int Serve() noexcept {

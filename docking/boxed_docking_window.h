@@ -219,13 +219,11 @@ class CBoxedDockingWindowImpl : public WTL::CWindowImpl<T, TBase, TTraits> {
       RecordPosition();
       if (!Undock()) return;
     }
-    if (!drag.taken) {
-      const RECT& r = drag.outline;
-      ::SetWindowPos(this->m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_SHOWWINDOW | SWP_FRAMECHANGED);
-      return;
-    }
-    if (!Dock(drag.request)) this->ShowWindow(SW_SHOW);  // refused: it stays floating where it was
+    if (drag.taken && Dock(drag.request)) return;
+    // Floating, or a dock refused: it floats where the outline was.
+    const RECT& r = drag.outline;
+    ::SetWindowPos(this->m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_SHOWWINDOW | SWP_FRAMECHANGED);
   }
 
   LRESULT OnDockingRequest(UINT, WPARAM, LPARAM lParam, BOOL&) {

@@ -18,6 +18,7 @@
 
 #include "core/tab_strip.h"
 #include "win_rect.h"
+#include "win/controls.h"
 #include "win/gdi.h"
 #include "win/image_list.h"
 #include "win/offscreen.h"
@@ -657,8 +658,7 @@ class CCustomTabCtrl : public WTL::CWindowImpl<T, TBase, TWinTraits>, public WTL
   }
 
   TTTOOLINFOW ToolInfo(UINT_PTR id) const {
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
+    TTTOOLINFOW tool = WTL::tool_info();
     tool.hwnd = this->m_hWnd;
     tool.uId = id;
     return tool;

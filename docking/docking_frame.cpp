@@ -284,7 +284,8 @@ bool CFramePackage::AcceptDocking(DockRequest& request) {
     return entries[place.index].frame->AcceptDocking(request);
   }
   const bool horizontal = IsHorizontal();
-  const POINT minimum = GetMinTrackSize(WindowOf(request.window));
+  HWND box = WindowOf(request.window);
+  const POINT minimum = GetMinTrackSize(box);
   if (!m_package.CanOpenRow(horizontal ? minimum.x : minimum.y)) return false;
   const auto span = m_package.DropSpan(place.index, ExtentAlong(horizontal, r));
   if (horizontal) {
@@ -295,7 +296,10 @@ bool CFramePackage::AcceptDocking(DockRequest& request) {
     r.bottom = span.second;
   }
   request.SetDragRect(r);
-  request.SetDropFlags((static_cast<std::uint32_t>(place.index) & DropPlaceMask) |
+  // The box leaves its row before it docks: a row it is alone in goes
+  // then, and the places after it move up by one.
+  const std::size_t where = LoneRowOf(box) < place.index ? place.index - 1 : place.index;
+  request.SetDropFlags((static_cast<std::uint32_t>(where) & DropPlaceMask) |
                        (place.index < entries.size() ? DropBeforeEntry : 0) | (horizontal ? DropInInnerPackage : 0));
   request.host = HandleValue(Owner());
   return true;
@@ -310,8 +314,11 @@ bool CFramePackage::AcceptDrop(DockRequest& request) {
   CPackageWindowFrame* row = NewRow();
   if (!row) return false;
   HWND window = row->hwnd();
-  Insert(where, CPtrFrame<IFrame>(row), Along(horizontal, r) - SplitterWidth,
-         ExtentAlong(horizontal, r) + SplitterWidth);
+  // The outline's place beside its neighbours, taken again now that the
+  // box's old row may have gone.
+  const int extent = ExtentAlong(horizontal, r);
+  Insert(where, CPtrFrame<IFrame>(row), m_package.DropSpan(where, extent).first - SplitterWidth,
+         extent + SplitterWidth);
   Arrange();
   RECT placed;
   ::GetWindowRect(window, &placed);
@@ -321,6 +328,15 @@ bool CFramePackage::AcceptDrop(DockRequest& request) {
   Remove(window);
   ::DestroyWindow(window);
   return false;
+}
+
+std::size_t CFramePackage::LoneRowOf(HWND box) const {
+  const std::size_t i = Find(::GetParent(box));
+  if (i == m_package.Count() || !IsDocked(box)) return m_package.Count();
+  DockRequest query{};
+  query.window = HandleValue(box);
+  query.code = dock_code::GetPosition;
+  return Send(m_package.Frames()[i].frame.hwnd(), query) && (query.flags & dock_flags::OwnRow) ? i : m_package.Count();
 }
 
 bool CFramePackage::GetDockPosition(DockRequest& request) {

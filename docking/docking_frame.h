@@ -368,6 +368,9 @@ class CFramePackage : public CWndFramesPackageBase<CPtrFrame<IFrame>> {
 
  private:
   CPackageWindowFrame* NewRow();
+  // The index of the row that holds `box` alone (it goes when the box
+  // leaves); Count() when there is none.
+  std::size_t LoneRowOf(HWND box) const;
 };
 
 // The nested package as an entry of the package that holds it.

@@ -28,7 +28,9 @@ class CFlyingTabCtrl : public CDotNetTabCtrlImpl<CFlyingTabCtrl, CTabViewTabItem
   using base = CDotNetTabCtrlImpl<CFlyingTabCtrl, CTabViewTabItem>;
 
  public:
-  static WTL::window_class class_traits() { return {L"CFlyingTabCtrl", CS_DBLCLKS, COLOR_WINDOW + 1}; }
+  static WTL::window_class class_traits() {
+    return {L"CFlyingTabCtrl", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, COLOR_WINDOW + 1};
+  }
 
   // Thickness of the strip, from the font its parent gives.
   int StripHeight() const { return m_height; }

@@ -99,11 +99,12 @@ class CRq4TabWindowHolderImpl : public CBoxedDockingWindowImpl<T, TBase, TTraits
     DockRequest request = position.request;
     request.window = HandleValue(this->m_hWnd);
     this->saved_position = request;
+    // Placed by the record: no earlier hiding counts any more.
+    this->hidden_floating = false;
     const RECT r = ToRECT(position.window_rect);
     if (!position.visible) {
       this->Undock();
       this->float_rect = r;
-      this->hidden_floating = false;
       return ::SetWindowPos(this->m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW) != FALSE;
     }

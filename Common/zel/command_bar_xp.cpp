@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "win/controls.h"
+
 namespace zel {
 
 namespace {
@@ -46,15 +48,24 @@ void draw_shadowed(HDC dc, HIMAGELIST list, int image, int x, int y) {
   ::ImageList_Draw(list, image, dc, x, y, ILD_TRANSPARENT);
 }
 
+dib_section_maker g_dib_section = &::CreateDIBSection;
+
 // A monochrome copy of a drawing: `paint` draws on white into a colour
 // bitmap; pixels of 0x808080 and lighter become white, the rest black.
+// Null when GDI has no room for the bitmaps.
 template <class Paint>
 HBITMAP monochrome_mask(int cx, int cy, Paint paint) {
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP colourBits = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dc) return nullptr;
+  HBITMAP colourBits = g_dib_section(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!colourBits || !bits) {
+    if (colourBits) ::DeleteObject(colourBits);
+    ::DeleteDC(dc);
+    return nullptr;
+  }
   HGDIOBJ old = ::SelectObject(dc, colourBits);
   RECT all{0, 0, cx, cy};
   ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
@@ -87,6 +98,12 @@ void paint_embossed(HDC dc, HBITMAP mask, int x, int y, int cx, int cy, bool emb
   ::DeleteDC(maskDC);
 }
 }  // namespace
+
+dib_section_maker set_dib_section_maker(dib_section_maker maker) noexcept {
+  const dib_section_maker previous = g_dib_section;
+  g_dib_section = maker ? maker : &::CreateDIBSection;
+  return previous;
+}
 
 command_bar_look::~command_bar_look() {
   if (m_hBmpCheck) ::DeleteObject(m_hBmpCheck);
@@ -121,8 +138,7 @@ void command_bar_look::remove_gripper(HWND bar) {
   if (!rebar || !::GetClassNameW(rebar, name, 32) || ::lstrcmpiW(name, REBARCLASSNAMEW) != 0) return;
   const int count = static_cast<int>(::SendMessageW(rebar, RB_GETBANDCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
-    REBARBANDINFOW band{};
-    band.cbSize = sizeof band;
+    REBARBANDINFOW band = WTL::rebar_band();
     band.fMask = RBBIM_STYLE | RBBIM_CHILD;
     ::SendMessageW(rebar, RB_GETBANDINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&band));
     if (band.hwndChild == bar) band.fStyle |= RBBS_NOGRIPPER;
@@ -148,6 +164,10 @@ void command_bar_look::draw_disabled_image(HDC dc, HIMAGELIST list, int image, i
     ::FillRect(dc, &square, background);
   }
   HBITMAP mask = monochrome_mask(cx, cy, [&](HDC into) { ::ImageList_Draw(list, image, into, 0, 0, ILD_TRANSPARENT); });
+  if (!mask) {
+    ::ImageList_DrawEx(list, image, dc, x, y, 0, 0, CLR_NONE, CLR_DEFAULT, ILD_BLEND50 | ILD_TRANSPARENT);
+    return;
+  }
   paint_embossed(dc, mask, x, y, cx, cy, true, COLOR_BTNSHADOW);
   ::DeleteObject(mask);
 }
@@ -353,6 +373,11 @@ void command_bar_look::draw_check_mark(const WTL::CCommandBarCtrlBase& bar, cons
     RECT all{0, 0, cx, cy};
     ::DrawFrameControl(into, &all, DFC_MENU, mark);
   });
+  if (!mask) {  // the system's mark as it draws it
+    RECT at = r;
+    ::DrawFrameControl(dc, &at, DFC_MENU, mark);
+    return;
+  }
   paint_embossed(dc, mask, r.left, r.top, cx, cy, !enabled, enabled ? COLOR_MENUTEXT : COLOR_BTNSHADOW);
   ::DeleteObject(mask);
 }

@@ -18,6 +18,12 @@
 
 namespace zel {
 
+// The maker of the colour bitmaps behind generated masks: CreateDIBSection
+// unless a test puts another in its place (one that fails, as when GDI
+// runs out of room). Returns the maker it replaces.
+using dib_section_maker = HBITMAP(WINAPI*)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD);
+dib_section_maker set_dib_section_maker(dib_section_maker maker) noexcept;
+
 // The drawing the flat look adds to the bar; its colours and flags.
 class command_bar_look {
  public:
@@ -55,6 +61,7 @@ class command_bar_look {
   // Paints the generated disabled form of `image` at (x, y): the image's
   // dark pixels as a mask, in COLOR_BTNHIGHLIGHT one pixel right and down,
   // then in COLOR_BTNSHADOW in place; `background` fills the square first.
+  // Without room for the mask the image is drawn blended instead.
   static void draw_disabled_image(HDC dc, HIMAGELIST list, int image, int x, int y, HBRUSH background = nullptr);
 
  private:
@@ -78,6 +85,8 @@ class CCommandBarXPCtrlImpl : public WTL::CCommandBarCtrlImpl<T, TBase>, public 
   MESSAGE_HANDLER(WM_KILLFOCUS, OnKillFocus)
   if (this->m_bAttached) {
     NOTIFY_CODE_HANDLER(NM_CUSTOMDRAW, OnCustomDraw)
+    MESSAGE_HANDLER(WM_UPDATEUISTATE, OnUpdateUIState)
+    MESSAGE_HANDLER(WM_CHANGEUISTATE, OnUpdateUIState)
   }
   CHAIN_MSG_MAP(base)
   ALT_MSG_MAP(1)
@@ -105,7 +114,19 @@ class CCommandBarXPCtrlImpl : public WTL::CCommandBarCtrlImpl<T, TBase>, public 
     return 0;
   }
   LRESULT OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    if (set_cues(false) && !this->m_bAttached) this->Invalidate();
+    if (set_cues(false)) CuesChanged();
+    bHandled = FALSE;
+    return 0;
+  }
+  // The attached window asked for or told of a change of keyboard cues:
+  // the bar follows and its toolbars repaint. (Wine's dialogs do not answer
+  // WM_CHANGEUISTATE with WM_UPDATEUISTATE, so both are heard.)
+  LRESULT OnUpdateUIState(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    const WORD action = LOWORD(wParam);
+    if ((HIWORD(wParam) & UISF_HIDEACCEL) && (action == UIS_SET || action == UIS_CLEAR)) {
+      set_cues(action == UIS_CLEAR);
+      RepaintToolbars();
+    }
     bHandled = FALSE;
     return 0;
   }
@@ -118,9 +139,22 @@ class CCommandBarXPCtrlImpl : public WTL::CCommandBarCtrlImpl<T, TBase>, public 
     return custom_draw(*this, *reinterpret_cast<NMTBCUSTOMDRAW*>(header));
   }
   LRESULT OnHookSysKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    if (set_cues(wParam != VK_SPACE) && !this->m_bAttached) this->Invalidate();
+    if (set_cues(wParam != VK_SPACE)) CuesChanged();
     bHandled = FALSE;
     return 0;
+  }
+
+  // The bar's own window repaints; an attached window is asked for the
+  // change as the system asks (its controls follow, and the toolbars the
+  // bar draws repaint on the way).
+  void CuesChanged() {
+    if (this->m_bAttached)
+      this->SendMessage(WM_CHANGEUISTATE, MAKEWPARAM(m_bShowKeyboardCues ? UIS_CLEAR : UIS_SET, UISF_HIDEACCEL));
+    else
+      this->Invalidate();
+  }
+  void RepaintToolbars() const {
+    for (HWND toolbar : m_arrToolbars) ::InvalidateRect(toolbar, nullptr, TRUE);
   }
 
   void MeasureItem(MEASUREITEMSTRUCT& item) override {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/command_bar.h"
+#include "win/controls.h"
 
 namespace zel::frame {
 
@@ -58,8 +59,7 @@ bool add_band(HWND rebar, HWND child, LPCWSTR title, bool newRow, int width, boo
     ideal = last.right;  // a toolbar: as wide and high as its buttons
     height = last.bottom - last.top;
   }
-  REBARBANDINFOW band{};
-  band.cbSize = sizeof band;
+  REBARBANDINFOW band = WTL::rebar_band();
   band.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_STYLE | RBBIM_ID | RBBIM_SIZE | RBBIM_IDEALSIZE;
   band.fStyle = RBBS_CHILDEDGE | RBBS_USECHEVRON | (newRow ? RBBS_BREAK : 0);
   if (title) {
@@ -102,8 +102,7 @@ void tooltip_text(NMTTDISPINFOW* info, std::wstring& store) {
 void chevron_pushed(HWND rebar, const NMREBARCHEVRON* chevron,
                     BOOL (*track)(void* context, HMENU menu, UINT flags, int x, int y, const RECT& exclude),
                     void* context) {
-  REBARBANDINFOW band{};
-  band.cbSize = sizeof band;
+  REBARBANDINFOW band = WTL::rebar_band();
   band.fMask = RBBIM_CHILD;
   if (!::SendMessageW(rebar, RB_GETBANDINFOW, chevron->uBand, reinterpret_cast<LPARAM>(&band)) || !band.hwndChild) {
     return;

@@ -11,6 +11,7 @@
 #include "core/dock_request.h"
 #include "main_frame.h"
 #include "zel/errors.h"
+#include "zel/popup.h"
 
 namespace Orvo {
 
@@ -272,7 +273,7 @@ LRESULT CMainFrame::OnContextMenu(UINT, WPARAM, LPARAM lParam, BOOL&) {
     RECT area{};
     ::GetWindowRect(m_frame_views.overview_splitter(), &area);
     if (!::PtInRect(&area, at)) at = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
-    m_CmdBar.TrackPopupMenu(view, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y);
+    m_CmdBar.TrackPopupMenu(view, TPM_LEFTALIGN | TPM_RIGHTBUTTON, zel::clamp_to_monitor_x(at.x, at.y), at.y);
   });
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "protocol_dialogs.h"
 #include "settings_disk.h"
 #include "ui_seams.h"
+#include "zel/popup.h"
 
 namespace Orvo {
 
@@ -458,8 +459,8 @@ void protocol_frame_window::track_menu(int x, int y, const RECT* exclude, bool o
   if (open_default) ::SetMenuDefaultItem(popup, ID_PROTOCOL_OPEN, FALSE);
   OnIdle();
   TPMPARAMS params{sizeof params, exclude ? *exclude : RECT{}};
-  m_bar.TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_VERPOSANIMATION | (exclude ? TPM_VERTICAL : 0), x, y,
-                       exclude ? &params : nullptr);
+  m_bar.TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_VERPOSANIMATION | (exclude ? TPM_VERTICAL : 0),
+                       zel::clamp_to_monitor_x(x, y), y, exclude ? &params : nullptr);
   ::DestroyMenu(menu);
 }
 

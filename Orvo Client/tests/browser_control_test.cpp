@@ -3,6 +3,8 @@
 // is no splash and no About box, and the program goes on.
 #include <gtest/gtest.h>
 
+#include "client_test_main.h"
+
 #include "about_dialog.h"
 #include "com/module.h"
 #include "orvo_module.h"
@@ -36,12 +38,4 @@ TEST(BrowserControl, WithoutRenderingThereIsNoSplashAndNoAboutBoxAndTheOwnerStay
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  _Module.Init(nullptr, ::GetModuleHandleW(nullptr));
-  const int result = RUN_ALL_TESTS();
-  _Module.Term();
-  ::CoUninitialize();
-  return result;
-}
+int client_testing::take_arguments(int, char**) { return run_tests; }

@@ -8,6 +8,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include "client_test_main.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -771,16 +773,8 @@ TEST_F(DetailViews, AColumnResizedBelowTheMinimumSnapsToIt) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
+int client_testing::take_arguments(int argc, char** argv) {
   if (argc < 2) return 2;
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-  ::InitCommonControlsEx(&controls);
-  _Module.Init(nullptr, ::GetModuleHandleW(nullptr));
   orvo::impl::testing::UseCapabilitiesLibrary(argv[1]);
-  const int result = RUN_ALL_TESTS();
-  _Module.Term();
-  ::CoUninitialize();
-  return result;
+  return run_tests;
 }

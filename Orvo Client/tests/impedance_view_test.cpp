@@ -6,6 +6,8 @@
 //   client_impedance_view_test.exe CAPABILITIES_DLL [gtest flags]
 #include <gtest/gtest.h>
 
+#include "client_test_main.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -330,16 +332,8 @@ TEST_F(ImpedancePixels, ButtonsPaintTheirElectrodesLooks) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
+int client_testing::take_arguments(int argc, char** argv) {
   if (argc < 2) return 2;
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-  ::InitCommonControlsEx(&controls);
-  _Module.Init(nullptr, ::GetModuleHandleW(nullptr));
   UseCapabilitiesLibrary(argv[1]);
-  const int result = RUN_ALL_TESTS();
-  _Module.Term();
-  ::CoUninitialize();
-  return result;
+  return run_tests;
 }

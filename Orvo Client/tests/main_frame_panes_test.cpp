@@ -19,6 +19,7 @@
 #include "main_frame_stand_in_test.h"
 #include "main_frame_test_support.h"
 #include "orvo_module.h"
+#include "protocol_manager_resources.h"
 #include "test_states.h"
 #include "ui_seams.h"
 
@@ -306,6 +307,13 @@ TEST_F(MainFramePanes, TheBuiltInSessionPlacesTheWindowTheSplittersAndTheDockedM
   frame().GetClientRect(&client);
   ::MapWindowPoints(frame(), nullptr, reinterpret_cast<POINT*>(&client), 2);
   EXPECT_EQ(r.right, client.right) << "docked at the right edge";
+  // The manager's details fit the pane: no control ends outside it.
+  HWND details = frame().protocol_window().details();
+  for (int id : {IDC_PROPERTIES_GROUP, ID_PROTOCOL_EDIT_COMMENT, IDC_MODIFIED_BY, IDC_MODIFICATION_TIME}) {
+    const RECT control = window_rect(::GetDlgItem(details, id));
+    EXPECT_LE(control.right, r.right) << id;
+    EXPECT_LE(control.bottom, r.bottom) << id;
+  }
 }
 
 TEST_F(MainFramePanes, WithoutDataFilesTheManagerDocksRightAndTheSplittersTakeTheDefaultLayout) {

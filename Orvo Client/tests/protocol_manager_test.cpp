@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client_test_main.h"
+
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <deque>
@@ -637,6 +639,25 @@ TEST_F(ProtocolWindows, AKeyboardMenuRequestOffersOpenAsDefaultEnabledOnlyInTheM
   ::KillTimer(nullptr, timer);
 }
 
+// Where the last popup menu was asked to open; it opens nowhere.
+POINT g_popup_at{};
+BOOL WINAPI note_popup(HMENU, UINT, int x, int y, HWND, LPTPMPARAMS) {
+  g_popup_at = {x, y};
+  return FALSE;
+}
+
+TEST_F(ProtocolWindows, AMenuAskedForBesideALabelOffEveryMonitorOpensOnOne) {
+  open_manager();
+  // The label lies left of every monitor.
+  ::SetWindowPos(m_owner, nullptr, -3000, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  m_manager.select(true, L"A");
+  const auto previous = WTL::set_popup_menu_tracker(note_popup);
+  g_popup_at = {-1, -1};
+  m_manager.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_manager.tree()), -1);
+  WTL::set_popup_menu_tracker(previous);
+  EXPECT_NE(::MonitorFromPoint(g_popup_at, MONITOR_DEFAULTTONULL), nullptr) << g_popup_at.x << "," << g_popup_at.y;
+}
+
 TEST_F(ProtocolWindows, ARefreshKeepsExpansionAndSelectionByName) {
   open_manager();
   HWND tree = m_manager.tree();
@@ -907,19 +928,8 @@ TEST(UserOptions, OkKeepsWhatChangedInTheSessionWhileTheDialogWasOpen) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
+int client_testing::take_arguments(int argc, char** argv) {
   if (argc < 2) return 2;
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES};
-  ::InitCommonControlsEx(&controls);
-  _Module.Init(nullptr, ::GetModuleHandleW(nullptr));
-  WTL::CMessageLoop loop;
-  _Module.AddMessageLoop(&loop);
   UseCapabilitiesLibrary(argv[1]);
-  const int result = RUN_ALL_TESTS();
-  _Module.RemoveMessageLoop();
-  _Module.Term();
-  ::CoUninitialize();
-  return result;
+  return run_tests;
 }

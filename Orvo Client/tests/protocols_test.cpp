@@ -11,6 +11,8 @@
 #include <boost/exception/get_error_info.hpp>
 #include <gtest/gtest.h>
 
+#include "client_test_main.h"
+
 #define SECURITY_WIN32
 #include <security.h>
 
@@ -289,12 +291,8 @@ TEST(PropertyMaps, HoldWritablePropertiesWithTheirValuesInEnumerationOrder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
+int client_testing::take_arguments(int argc, char** argv) {
   if (argc < 2) return 2;
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   UseCapabilitiesLibrary(argv[1]);
-  const int result = RUN_ALL_TESTS();
-  ::CoUninitialize();
-  return result;
+  return run_tests;
 }

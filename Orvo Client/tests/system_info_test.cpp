@@ -2,6 +2,8 @@
 // of the test prefix, what is logged, and the shell call.
 #include <gtest/gtest.h>
 
+#include "client_test_main.h"
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -209,12 +211,8 @@ TEST_F(SystemInformation, TheRealShellStartsTheProgramTheRegistryNames) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
+int client_testing::take_arguments(int argc, char** argv) {
   if (argc < 2) return 2;
   g_stub = argv[1];
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const int result = RUN_ALL_TESTS();
-  ::CoUninitialize();
-  return result;
+  return run_tests;
 }

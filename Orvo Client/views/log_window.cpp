@@ -19,6 +19,7 @@
 #include "win/window_traits.h"
 #include "zel/com_stream.h"
 #include "zel/errors.h"
+#include "zel/popup.h"
 
 namespace Orvo {
 
@@ -371,7 +372,8 @@ LRESULT CLogWindow::OnContextMenu(UINT, WPARAM, LPARAM lParam, BOOL&) {
   if (!menu) return 0;
   update_ui_states();
   UIUpdateChildWindows();
-  m_command_bar.TrackPopupMenu(::GetSubMenu(menu, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y);
+  m_command_bar.TrackPopupMenu(::GetSubMenu(menu, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON,
+                               zel::clamp_to_monitor_x(at.x, at.y), at.y);
   ::DestroyMenu(menu);
   return 0;
 }

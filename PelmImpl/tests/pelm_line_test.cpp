@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -248,6 +250,45 @@ TEST_F(PelmLine, AControllerGivesItsAddressRangeAWorkingCrcGeneratorAndRefusesBa
   EXPECT_EQ(std::make_pair(r0, r1), std::make_pair(l0, l1));
 }
 
+// A client program that opens its next exchange on the same callback the
+// moment the last one has ended, one status request each.
+class rearming_callback : public orvo::com::object<rearming_callback, IPelmMasterCallback> {
+ public:
+  HANDLE ended = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  std::atomic<long> completed{0};
+  ~rearming_callback() override { CloseHandle(ended); }
+  STDMETHODIMP OnOpen(IPelmMasterController* controller) override { return controller->RequestStatus(0x20); }
+  STDMETHODIMP OnStatus(BYTE, BYTE) override { return S_OK; }
+  STDMETHODIMP Reserved3() override { return S_OK; }
+  STDMETHODIMP Reserved4() override { return S_OK; }
+  STDMETHODIMP OnEnd(LONG reason) override {
+    if (reason == 0) ++completed;
+    SetEvent(ended);
+    return S_OK;
+  }
+  STDMETHODIMP Reserved6() override { return S_OK; }
+  STDMETHODIMP Reserved7() override { return S_OK; }
+  STDMETHODIMP OnIdentity(BYTE, BYTE) override { return S_OK; }
+  STDMETHODIMP OnBlock(BYTE, BYTE, BYTE, BYTE, BYTE, BYTE*) override { return S_OK; }
+};
+
+// PELM_REARM_EXCHANGES sets a longer run (see the README).
+TEST_F(PelmLine, ExchangesOpenedOnTheSameCallbackTheMomentTheLastEndedAllComplete) {
+  const char* asked = std::getenv("PELM_REARM_EXCHANGES");
+  const long n = asked ? std::atol(asked) : 100;
+  g_device->command("script 204 0102");
+  ptr<IPelmMasterCallback> callback;
+  ASSERT_EQ(rearming_callback::make(callback), S_OK);
+  auto* c = static_cast<rearming_callback*>(callback.get());
+  long ended = 0;
+  for (; ended < n; ++ended) {
+    ASSERT_EQ(device->CreateMasterController(callback.get()), S_OK);
+    if (WaitForSingleObject(c->ended, 30000) != WAIT_OBJECT_0) break;
+  }
+  EXPECT_EQ(ended, n);
+  EXPECT_EQ(c->completed.load(), n);
+}
+
 // ------------------------------------------------------------ slaves
 
 TEST_F(PelmLine, DevicePacketsToAddress16GoToTheSlaveTheirFirstByteNames) {
@@ -286,7 +327,15 @@ TEST_F(PelmLine, DevicePacketsToAddress16GoToTheSlaveTheirFirstByteNames) {
   ptr<IPelmSlave> got;
   EXPECT_EQ(device2->GetSlave(7, got.put()), S_OK);
   EXPECT_EQ(device2->GetSlave(8, got.put()), S_FALSE);
-  EXPECT_EQ(device->UnregisterSlave(cookie + 256), E_FAIL);
+  // No client unregisters another's slave by guessing its cookie from its
+  // own.
+  ptr<IPelmSlave> neighbour;
+  ASSERT_EQ(test_slave::make(neighbour), S_OK);
+  LONG neighbour_cookie = 0;
+  ASSERT_EQ(device->RegisterSlave(neighbour.get(), 9, &neighbour_cookie), S_OK);
+  for (LONG k = -8; k <= 8; ++k) EXPECT_EQ(device->UnregisterSlave(cookie + 256 * k + 2), E_FAIL) << k;
+  EXPECT_EQ(device2->GetSlave(9, got.put()), S_OK);
+  EXPECT_EQ(device->UnregisterSlave(neighbour_cookie), S_OK);
   // A dead slave gives its address up, and its cookie names nothing then.
   s->alive = false;
   EXPECT_EQ(device->RegisterSlave(other.get(), 7, &other_cookie), S_OK);
@@ -310,6 +359,47 @@ TEST_F(PelmLine, ASecondCreateSharesTheDeviceObjectAndThePortIsDroppedAfterBothC
   EXPECT_EQ(g_port->put_BaudRate(115200), S_OK);
   EXPECT_EQ(device->CheckOpen(), E_UNEXPECTED);
   device.reset();
+}
+
+// A client program's port sink that makes the port's device object again
+// when the last one leaves address 16, inside that event.
+class reattaching_sink : public orvo::com::object<reattaching_sink, _ICommServerEventMethods> {
+ public:
+  STDMETHODIMP OnBaudRateChanging(LONG, VARIANT_BOOL*) override { return S_OK; }
+  STDMETHODIMP OnBaudRateChanged() override { return S_OK; }
+  STDMETHODIMP OnConversationTimeoutChanging(LONG, VARIANT_BOOL*) override { return S_OK; }
+  STDMETHODIMP OnConversationTimeoutChanged() override { return S_OK; }
+  STDMETHODIMP OnClientRegistered(BYTE) override { return S_OK; }
+  STDMETHODIMP OnClientUnregistered(BYTE address) override {
+    if (address == 16 && !again) again = create_device();
+    return S_OK;
+  }
+  ptr<IPelm> again;
+};
+
+DWORD WINAPI close_device(void* device) { return static_cast<DWORD>(static_cast<IPelm*>(device)->Close()); }
+
+TEST_F(PelmLine, ASinkMakingTheDeviceObjectAgainInsideTheEventOfItsCloseDoesNotStallTheClose) {
+  ptr<_ICommServerEventMethods> sink;
+  ASSERT_EQ(reattaching_sink::make(sink), S_OK);
+  ptr<IConnectionPoint> point;
+  ASSERT_EQ(g_port.as<IConnectionPointContainer>()->FindConnectionPoint(IID__ICommServerEventMethods, point.put()),
+            S_OK);
+  DWORD cookie = 0;
+  ASSERT_EQ(point->Advise(sink.get(), &cookie), S_OK);
+  // Closed on a thread of its own, so that a deadlock in the line server
+  // shows as a failure rather than a hung run.
+  HANDLE closer = CreateThread(nullptr, 0, close_device, device.get(), 0, nullptr);
+  ASSERT_NE(closer, nullptr);
+  ASSERT_EQ(WaitForSingleObject(closer, 30000), WAIT_OBJECT_0);
+  CloseHandle(closer);
+  point->Unadvise(cookie);
+  auto* s = static_cast<reattaching_sink*>(sink.get());
+  ASSERT_TRUE(s->again);
+  EXPECT_EQ(s->again->CheckOpen(), S_OK);
+  EXPECT_TRUE(address16_taken());
+  EXPECT_EQ(s->again->Close(), S_OK);
+  s->again.reset();
 }
 
 TEST_F(PelmLine, ARateOtherThanTheStoredOneIsVetoedUntilTheStoredOneIsChanged) {

@@ -9,11 +9,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace rasper {
 
 bool same_port_name(const std::string& a, const std::string& b) noexcept;
+
+// The name of the device a port name means, in capitals: without the
+// device prefix \\.\ , blanks around it and trailing colons (\\.\com5: is
+// COM5); none for a name with a NUL inside or nothing left.
+std::optional<std::string> device_name(const std::string& port);
+// The name to open a device by: \\.\ and the device's name, which
+// reaches COM10 and above as well.
+std::string device_path(const std::string& device);
 
 template <class Engine>
 class active_servers {

@@ -34,6 +34,15 @@ TEST(ActiveServers, PortNamesCompareWithoutRegardToCase) {
   EXPECT_FALSE(rasper::same_port_name("COM5", "COM6"));
 }
 
+TEST(ActiveServers, APortNameMeansItsDeviceWithoutPrefixBlanksOrColonAndOpensAsADevicePath) {
+  for (const char* name : {"COM5", "com5", "\\\\.\\COM5", "COM5:", "COM5 ", " \\\\.\\com5: "})
+    EXPECT_EQ(rasper::device_name(name), "COM5") << name;
+  EXPECT_EQ(rasper::device_name("COM51"), "COM51");
+  EXPECT_EQ(rasper::device_name(std::string("COM5\0X", 6)), std::nullopt);
+  EXPECT_EQ(rasper::device_name(" : "), std::nullopt);
+  EXPECT_EQ(rasper::device_path("COM12"), "\\\\.\\COM12");
+}
+
 TEST(ActiveServers, TwoNamesInDifferentCaseShareOneEngineThatLeavesWithItsLastUse) {
   table t;
   opener open;

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <sstream>
 
-line_device::line_device() {
+line_device::line_device(const std::string& line) {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
-  const char* port = std::getenv("LINE_SIM_CONTROL");
+  const char* port = std::getenv(line.empty() ? "LINE_SIM_CONTROL" : ("LINE_SIM_CONTROL_" + line).c_str());
   if (!port) return;
   SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   sockaddr_in address{};

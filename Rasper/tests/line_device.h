@@ -8,7 +8,9 @@
 
 class line_device {
  public:
-  line_device();
+  // The device on the line of the run's first port, or of another port of
+  // the run ("COM12").
+  explicit line_device(const std::string& port = {});
   ~line_device();
   line_device(const line_device&) = delete;
   line_device& operator=(const line_device&) = delete;

@@ -28,7 +28,7 @@ ptr<test_client> make_client(bytes request, bytes reply) {
 
 ptr<ICommServer> open_port(const std::wstring& name, bool attach_only, HRESULT* result) {
   ptr<ICommServer> server;
-  BSTR text = SysAllocString(name.c_str());
+  BSTR text = SysAllocStringLen(name.data(), static_cast<UINT>(name.size()));
   const HRESULT hr = g_constructor->GetCommServerEx(text, server.put(), attach_only ? VARIANT_TRUE : VARIANT_FALSE);
   SysFreeString(text);
   if (result) *result = hr;
@@ -79,6 +79,14 @@ VARIANT long_arg(LONG value) {
   VariantInit(&v);
   v.vt = VT_I4;
   v.lVal = value;
+  return v;
+}
+
+VARIANT text_arg(const wchar_t* text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(text);
   return v;
 }
 

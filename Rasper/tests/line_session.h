@@ -30,6 +30,8 @@ DWORD rasper_process();
 std::wstring helper_text(DISPID id, std::vector<VARIANT> args);
 VARIANT unknown_arg(IUnknown* object);
 VARIANT long_arg(LONG value);
+// A VT_BSTR copy of the text; the caller clears it.
+VARIANT text_arg(const wchar_t* text);
 
 // main() of a line test: registers Rasper, starts it, opens the simulated
 // port, runs the tests.

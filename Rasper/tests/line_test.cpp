@@ -72,6 +72,44 @@ TEST_F(RasperLine, ARequestWithoutAnswerEndsWithReason1AfterTheTimeout) {
   EXPECT_EQ(g_port->put_ConversationTimeout(10000), S_OK);
 }
 
+TEST_F(RasperLine, ATimeOutOrRateOfZeroOrLessIsRefusedAndEveryClientsConversationStillEnds) {
+  ASSERT_EQ(g_port->put_ConversationTimeout(300), S_OK);
+  EXPECT_EQ(g_port->put_ConversationTimeout(-1), E_INVALIDARG);
+  EXPECT_EQ(g_port->put_ConversationTimeout(0), E_INVALIDARG);
+  EXPECT_EQ(g_port->put_BaudRate(0), E_INVALIDARG);
+  EXPECT_EQ(g_port->put_BaudRate(-1), E_INVALIDARG);
+  LONG timeout = 0, rate = 0;
+  EXPECT_EQ(g_port->get_ConversationTimeout(&timeout), S_OK);
+  EXPECT_EQ(g_port->get_BaudRate(&rate), S_OK);
+  EXPECT_EQ(timeout, 300);
+  EXPECT_EQ(rate, 115200);
+  EXPECT_EQ(helper_text(7, {unknown_arg(g_port.get()), long_arg(1), long_arg(-1)}),
+            L"Quarnell.CommServerConstructor|The conversation time-out must be a positive number of milliseconds");
+  EXPECT_EQ(helper_text(7, {unknown_arg(g_port.get()), long_arg(2), long_arg(0)}),
+            L"Quarnell.CommServerConstructor|The baud rate must be a positive number");
+  // The first request goes unanswered: it times out, and the second
+  // client's turn comes.
+  g_device->command("script 16 none -");
+  auto first = make_client({0x01});
+  auto second = make_client({0x02});
+  ASSERT_EQ(g_port->RequestConversation(first.get(), 16), S_OK);
+  ASSERT_EQ(g_port->RequestConversation(second.get(), 16), S_OK);
+  EXPECT_EQ(first->wait_end(), 1);
+  EXPECT_EQ(second->wait_end(), 0);
+  EXPECT_EQ(g_port->put_ConversationTimeout(10000), S_OK);
+}
+
+TEST_F(RasperLine, AShorterTimeOutEndsAConversationAlreadyWaiting) {
+  ASSERT_EQ(g_port->put_ConversationTimeout(10000), S_OK);
+  g_device->command("script 16 none");
+  auto client = make_client({0x03});
+  ASSERT_EQ(g_port->RequestConversation(client.get(), 16), S_OK);
+  ASSERT_EQ(g_device->wait("rx", 1), 1);
+  ASSERT_EQ(g_port->put_ConversationTimeout(200), S_OK);
+  EXPECT_EQ(client->wait_end(5000), 1);
+  EXPECT_EQ(g_port->put_ConversationTimeout(10000), S_OK);
+}
+
 TEST_F(RasperLine, APacketOfAHigherIdIsDroppedOnceAndTheSecondInterrupts) {
   g_device->command("script 16 127/01;127/02");
   auto client = make_client({0x04});
@@ -124,10 +162,7 @@ TEST_F(RasperLine, WithoutACrcGeneratorPacketsGoBareAndCountFromFourBytes) {
   EXPECT_EQ(converse(client.get(), 16), 0);
   EXPECT_EQ(client->payloads(), (std::vector<bytes>{{0x0A, 0x0B}}));
   EXPECT_EQ(g_device->log().front().size(), std::string("rx:xx1006").size());
-  VARIANT progid;
-  VariantInit(&progid);
-  progid.vt = VT_BSTR;
-  progid.bstrVal = SysAllocString(L"Quarnell.CRCGenerator16");
+  VARIANT progid = text_arg(L"Quarnell.CRCGenerator16");
   EXPECT_EQ(g_port->put_CRCGenerator(progid), S_OK);
   VariantClear(&progid);
 }
@@ -230,6 +265,25 @@ TEST_F(RasperLine, AComponentIsGivenByProgIdOrAsAnObjectWithItsInterface) {
   EXPECT_EQ(converse(client.get(), 16), 0);
 }
 
+TEST_F(RasperLine, ADecoderTakenOffThePortHandsItNoMorePackets) {
+  VARIANT old;
+  VariantInit(&old);
+  ASSERT_EQ(g_port->get_Decoder(&old), S_OK);
+  ASSERT_EQ(old.vt, VT_UNKNOWN);
+  auto old_decoder = ptr<IUnknown>(old.punkVal).as<IPacketDecoder>();
+  ASSERT_TRUE(old_decoder);
+  VARIANT progid = text_arg(L"Quarnell.StdDecoder");
+  EXPECT_EQ(g_port->put_Decoder(progid), S_OK);
+  VariantClear(&progid);
+  ptr<IPacketDecoderCallback> callback;
+  EXPECT_EQ(old_decoder->GetCallback(callback.put()), S_FALSE);
+  EXPECT_FALSE(callback);
+  VariantClear(&old);
+  g_device->command("script 16 -");
+  auto client = make_client({0x09});
+  EXPECT_EQ(converse(client.get(), 16), 0);
+}
+
 // ------------------------------------------------------------- constructor
 
 TEST_F(RasperLine, AttachOnlyToAPortNobodyOpenedIsRefusedNamingThePort) {
@@ -309,9 +363,76 @@ TEST_F(RasperLine, AnInterfaceOneProcessRegistersAnotherGets) {
 
 // -------------------------------------------------------- sharing and life
 
+namespace {
+// Runs n conversations of a client on a port one after another; how many
+// did not end with reason 0.
+int failed_conversations(ICommServer* port, test_client* client, int n) {
+  int failed = 0;
+  for (int i = 0; i < n; ++i) {
+    if (port->RequestConversation(client, 16) != S_OK || client->wait_end(10000) != 0) ++failed;
+  }
+  return failed;
+}
+}  // namespace
+
+TEST_F(RasperLine, EveryWayOfWritingTheDevicesNameReachesItsOneEngine) {
+  for (const wchar_t* name : {L"\\\\.\\COM5", L"COM5:", L"com5 ", L" \\\\.\\com5:"}) {
+    HRESULT hr = E_FAIL;
+    EXPECT_TRUE(open_port(name, true, &hr)) << name;
+    EXPECT_EQ(hr, S_OK) << name;
+  }
+  HRESULT hr = S_OK;
+  EXPECT_FALSE(open_port(std::wstring(L"COM5\0X", 6), false, &hr));
+  EXPECT_EQ(hr, E_INVALIDARG);
+  // Two clients on two names of the device talk at once; the device echoes
+  // each request, and each client hears only its own.
+  auto other = open_port(L"\\\\.\\COM5");
+  ASSERT_TRUE(other);
+  g_device->command("script 16 =");
+  auto a = make_client({0xA1});
+  auto b = make_client({0xB2});
+  int b_failed = -1;
+  std::thread talk_b([&] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    b_failed = failed_conversations(other.get(), b.get(), 100);
+    CoUninitialize();
+  });
+  EXPECT_EQ(failed_conversations(g_port.get(), a.get(), 100), 0);
+  talk_b.join();
+  EXPECT_EQ(b_failed, 0);
+  EXPECT_EQ(a->payloads(), std::vector<bytes>(100, bytes{0xA1}));
+  EXPECT_EQ(b->payloads(), std::vector<bytes>(100, bytes{0xB2}));
+}
+
+TEST(RasperServer, APortAboveCom9OpensByTheNameThePortListGives) {
+  line_device com12("COM12");
+  ASSERT_TRUE(com12.connected());
+  HRESULT hr = E_FAIL;
+  auto port = open_port(L"COM12", false, &hr);
+  ASSERT_EQ(hr, S_OK);
+  com12.command("script 16 -");
+  auto client = make_client({0x01});
+  EXPECT_EQ(failed_conversations(port.get(), client.get(), 1), 0);
+  EXPECT_EQ(com12.count().rx_frames, 1);
+}
+
+TEST(RasperServer, APortItsLastClientReleasedOpensAgainAtOnce) {
+  g_port.reset();
+  g_device->command("clear");
+  g_device->command("script 16 -");
+  auto client = make_client({0x01});
+  for (int i = 0; i < 20; ++i) {
+    HRESULT hr = E_FAIL;
+    auto port = open_port(line_port(), false, &hr);
+    ASSERT_EQ(hr, S_OK) << "open " << i;
+    EXPECT_EQ(failed_conversations(port.get(), client.get(), 1), 0) << "open " << i;
+  }
+  g_port = open_port(line_port());
+  ASSERT_TRUE(g_port);
+}
+
 TEST(RasperServer, TwoNamesInAnyCaseShareOneEngineUntilBothFacadesAreReleased) {
   g_port.reset();
-  Sleep(100);
   auto lower = open_port(L"com5");
   auto upper = open_port(L"COM5");
   ASSERT_TRUE(lower && upper);
@@ -331,15 +452,60 @@ TEST(RasperServer, TwoNamesInAnyCaseShareOneEngineUntilBothFacadesAreReleased) {
   EXPECT_EQ(hr, E_ACCESSDENIED);
 }
 
-TEST(RasperServer, TheServerEndsByItselfWhenTheLastClientLetsGo) {
-  EXPECT_NE(rasper_process(), 0u);
-  g_constructor.reset();
-  bool ended = false;
-  for (int i = 0; i < 100 && !ended; ++i) {
-    Sleep(50);
-    ended = rasper_process() == 0;
+namespace {
+// A client whose request never comes: the line server's call waits until
+// the test lets it go.
+class hung_client : public orvo::com::object<hung_client, ICommClient> {
+ public:
+  HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ~hung_client() override {
+    CloseHandle(entered);
+    CloseHandle(released);
   }
-  EXPECT_TRUE(ended);
+  STDMETHODIMP ProcessData(BYTE*, LONG, BYTE** out, LONG* count) override {
+    *out = nullptr;
+    *count = 0;
+    SetEvent(entered);
+    WaitForSingleObject(released, INFINITE);
+    return S_OK;
+  }
+  STDMETHODIMP OnConversationTerminated(LONG) override { return S_OK; }
+  STDMETHODIMP IsAlive() override { return S_OK; }
+  void* query_extra(REFIID iid) noexcept {
+    return iid == IID_IDataProcessor ? static_cast<IDataProcessor*>(this) : nullptr;
+  }
+};
+}  // namespace
+
+// Ends the server: the last test.
+TEST(RasperServer, TheServerEndsWhenTheLastClientLetsGoThoughAClientNeverReturns) {
+  ptr<ICommClient> c;
+  ASSERT_EQ(hung_client::make(c), S_OK);
+  auto* hung = static_cast<hung_client*>(c.get());
+  {
+    auto com12 = open_port(L"COM12");
+    ASSERT_TRUE(com12);
+    ASSERT_EQ(com12->RequestConversation(c.get(), 16), S_OK);
+    ASSERT_EQ(WaitForSingleObject(hung->entered, 10000), WAIT_OBJECT_0);
+  }
+  // COM12's engine is going, its conversation thread held by the client;
+  // COM5 goes and comes back meanwhile and talks.
+  g_port.reset();
+  g_port = open_port(line_port());
+  ASSERT_TRUE(g_port);
+  g_device->command("clear");
+  g_device->command("script 16 -");
+  auto client = make_client({0x01});
+  EXPECT_EQ(converse(client.get(), 16), 0);
+
+  HANDLE rasper = OpenProcess(SYNCHRONIZE, FALSE, rasper_process());
+  ASSERT_NE(rasper, nullptr);
+  g_port.reset();
+  g_constructor.reset();
+  EXPECT_EQ(WaitForSingleObject(rasper, 30000), WAIT_OBJECT_0);
+  CloseHandle(rasper);
+  SetEvent(hung->released);
 }
 
 namespace {

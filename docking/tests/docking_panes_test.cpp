@@ -209,6 +209,21 @@ TEST_F(DockingPanes, CloseButtonHidesThePaneAndShowDocksItBack) {
   EXPECT_EQ(WindowRect(panes[2]), (zel::rect{30, 40, 180, 140}));
 }
 
+TEST_F(DockingPanes, APaneHiddenFloatingThenDockedByARecordComesBackDockedAfterAClose) {
+  DockAll();
+  tagDFDOCKPOSEX record;
+  ASSERT_TRUE(panes[2].GetDockingPosition(record));
+  const zel::rect place = InFrame(panes[2]);
+  panes[2].Undock();
+  panes[2].SetWindowPos(nullptr, 30, 40, 150, 100, SWP_NOZORDER | SWP_SHOWWINDOW);
+  panes[2].SendMessage(WM_CLOSE);
+  ASSERT_TRUE(panes[2].SetDockingPosition(record));
+  panes[2].SendMessage(WM_CLOSE);
+  ASSERT_TRUE(panes[2].Show());
+  EXPECT_NE(panes[2].host, nullptr);
+  EXPECT_EQ(InFrame(panes[2]), place);
+}
+
 TEST_F(DockingPanes, CaptionDoubleClickFloatsAtTheFloatingRectangleAndDocksBack) {
   DockAll();
   // Nothing known to float at: it stays.
@@ -471,6 +486,7 @@ TEST_F(TabBoxes, ADropOnAFloatingPaneMakesATabBoxInItsPlaceWithTheTargetFirst) {
   EXPECT_EQ(::ImageList_GetImageCount(box->Images()), 2);
   // The strip runs along the bottom; the selected pane fills the rest.
   EXPECT_EQ(ClassOf(box->Strip()), L"CFlyingTabCtrl");
+  EXPECT_EQ(::GetClassLongPtrW(box->Strip(), GCL_STYLE), static_cast<ULONG_PTR>(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW));
   EXPECT_EQ(box->Strip().GetStyle() & 0xFFFF, 0x4002u);
   const zel::rect client = ClientInScreen(*box);
   EXPECT_EQ(WindowRect(box->Strip()), (zel::rect{client.left, client.bottom - 24, client.right, client.bottom}));
@@ -775,6 +791,42 @@ TEST_F(PaneDrag, ADockedPaneDraggedOverTheCentreFloatsAtTheOutline) {
   EXPECT_EQ(WindowRect(panes[0]), expected);
   // Its place was recorded first: a double click docks it back.
   EXPECT_EQ(panes[0].saved_position.flags, BeforeCentre | OwnRow);
+}
+
+TEST_F(PaneDrag, ALonePaneDroppedAtItsOwnColumnsInnerEdgeDocksThereAtTheOutlinesWidth) {
+  ASSERT_TRUE(frame.Dock(panes[2], Inner | BeforeCentre | OwnRow, 100));
+  ASSERT_TRUE(frame.Dock(panes[3], Inner | OwnRow, 90));
+  panes[2].float_rect = {0, 0, 150, 100};
+  // Just inside the column's right edge the outline opens a column left of
+  // the view; the column it leaves goes first.
+  ASSERT_TRUE(Drag(CaptionPoint(panes[2]), InScreen(95, 200)));
+  ASSERT_NE(panes[2].host, nullptr);
+  EXPECT_EQ(InFrame(panes[2]), (zel::rect{0, 0, 150, 400}));
+  EXPECT_EQ(InFrame(frame.Area()).left, 155);
+  EXPECT_EQ(InFrame(panes[3]).right, 600);
+}
+
+TEST_F(PaneDrag, ADockRefusedAfterTheDragFloatsThePaneAtTheOutline) {
+  ASSERT_TRUE(frame.Dock(panes[0], BeforeCentre | OwnRow, 80));
+  panes[0].float_rect = {0, 0, 160, 100};
+  // No row window can be made.
+  WTL::thread_hook refuse;
+  refuse.install(WH_CBT, [](int code, WPARAM, LPARAM lParam, LRESULT& result) {
+    if (code != HCBT_CREATEWND) return false;
+    const LPCWSTR name = reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs->lpszClass;
+    const ATOM row = CPackageWindowFrame::CPackageWindowT::registered_class();
+    if (IS_INTRESOURCE(name) ? reinterpret_cast<ULONG_PTR>(name) != row : std::wstring(name) != PackageWindowClassName)
+      return false;
+    result = 1;
+    return true;
+  });
+  // The outline was a new column at the left edge, 160 wide, at the pointer.
+  ASSERT_TRUE(Drag(CaptionPoint(panes[0]), InScreen(3, 200)));
+  refuse.remove();
+  EXPECT_EQ(panes[0].host, nullptr);
+  EXPECT_TRUE(panes[0].IsWindowVisible());
+  const POINT from = InScreen(0, 200), to = InScreen(160, 300);
+  EXPECT_EQ(WindowRect(panes[0]), (zel::rect{from.x, from.y, to.x, to.y}));
 }
 
 TEST_F(PaneDrag, AFloatingPaneDraggedToTheLeftEdgeOpensAColumn) {

@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dot_net_tab_ctrl.h"
 #include "tab_recorder.h"
+#include "win_test_support.h"
 
 using orvo::testing::nm_click;
 using orvo::testing::nm_customdraw;
@@ -267,6 +269,7 @@ TEST_F(TabStrip, HoldingAScrollButtonScrollsStepByStepUntilTheEnd) {
 }
 
 TEST_F(TabStrip, TooltipsNameTheTabsAndTheButtons) {
+  const orvo::testing::control_record_sizes sizes;
   Create(tab_style::Tooltips | tab_style::CloseButton | tab_style::ScrollButtons);
   Add(L"Overview", L"The amplifiers and their channels");
   Add(L"Event Log");
@@ -279,6 +282,8 @@ TEST_F(TabStrip, TooltipsNameTheTabsAndTheButtons) {
   EXPECT_TRUE(::GetWindowLongPtrW(strip.GetTooltips(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   strip.DeleteItem(0);
   EXPECT_EQ(ToolCount(), 4);
+  // Every tool record the strip passed has the size version 5.80 takes.
+  EXPECT_EQ(sizes.sent_to(strip.GetTooltips()), (std::set<UINT>{sizeof(void*) == 4 ? 44u : 64u}));
 }
 
 // Paints the strip into a bitmap of the screen's format.

@@ -49,8 +49,14 @@ class connection_point final : public IConnectionPoint {
   // out), in the order they were advised.
   template <class I>
   std::vector<ptr<I>> sinks() const {
+    return typed_sinks<I>(sink_unknowns());
+  }
+  // Sinks taken with sink_unknowns() as interface I: for a caller that
+  // takes them under a lock of its own and calls them after leaving it.
+  template <class I>
+  static std::vector<ptr<I>> typed_sinks(const std::vector<ptr<IUnknown>>& sinks) {
     std::vector<ptr<I>> result;
-    for (const ptr<IUnknown>& sink : sink_unknowns()) {
+    for (const ptr<IUnknown>& sink : sinks) {
       ptr<I> typed;
       if (SUCCEEDED(sink.query(typed))) result.push_back(std::move(typed));
     }

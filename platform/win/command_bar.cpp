@@ -32,7 +32,14 @@ std::wstring menu_text(HMENU menu, UINT position) {
   ::GetMenuStringW(menu, position, text, 256, MF_BYPOSITION);
   return text;
 }
+popup_menu_tracker g_track_popup = &::TrackPopupMenuEx;
 }  // namespace
+
+popup_menu_tracker set_popup_menu_tracker(popup_menu_tracker tracker) noexcept {
+  const popup_menu_tracker previous = g_track_popup;
+  g_track_popup = tracker ? tracker : &::TrackPopupMenuEx;
+  return previous;
+}
 
 CCommandBarCtrlBase::~CCommandBarCtrlBase() {
   if (m_hImageList) ::ImageList_Destroy(m_hImageList);
@@ -390,7 +397,7 @@ BOOL CCommandBarCtrlBase::TrackPopupMenu(HMENU menu, UINT flags, int x, int y, L
   if (!menu || IsMenuOpen()) return FALSE;
   m_bPopupTracking = true;
   m_hWndPopup = nullptr;
-  const BOOL result = ::TrackPopupMenuEx(menu, flags, x, y, m_hWndOwner, params);
+  const BOOL result = g_track_popup(menu, flags, x, y, m_hWndOwner, params);
   m_bPopupTracking = false;
   m_hWndPopup = nullptr;
   for (auto& open : m_items) restore_menu(open.first);

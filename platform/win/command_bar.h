@@ -27,6 +27,12 @@
 
 namespace WTL {
 
+// What opens the bars' popup menus: TrackPopupMenuEx, unless a test puts
+// another in its place to see where a popup was asked for. Returns the
+// one it replaces.
+using popup_menu_tracker = BOOL(WINAPI*)(HMENU, UINT, int, int, HWND, LPTPMPARAMS);
+popup_menu_tracker set_popup_menu_tracker(popup_menu_tracker tracker) noexcept;
+
 // What the bar keeps of one popup item while it draws it.
 struct command_bar_item {
   std::wstring text;

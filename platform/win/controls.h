@@ -9,12 +9,35 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
 #include <string>
 
 #include "image_list.h"
 #include "window.h"
 
 namespace WTL {
+
+// The sizes of the common-control records that grew with later versions,
+// as version 5.80 takes them: the system's own common controls when a
+// program carries no manifest for version 6, which refuse the larger
+// sizes (no tooltip, no band). Later versions take these sizes too.
+// (TTTOOLINFOW_V2_SIZE and REBARBANDINFOW_V6_SIZE, as constants.)
+constexpr UINT tool_info_size = offsetof(TTTOOLINFOW, lParam) + sizeof(LPARAM);
+constexpr UINT rebar_band_size = offsetof(REBARBANDINFOW, cxHeader) + sizeof(UINT);
+static_assert(sizeof(void*) != 4 || (tool_info_size == 44 && rebar_band_size == 80),
+              "the shipped 32-bit program passes the 5.80 sizes");
+
+// A zeroed tooltip tool or rebar band record with its size set.
+inline TTTOOLINFOW tool_info() noexcept {
+  TTTOOLINFOW tool{};
+  tool.cbSize = tool_info_size;
+  return tool;
+}
+inline REBARBANDINFOW rebar_band() noexcept {
+  REBARBANDINFOW band{};
+  band.cbSize = rebar_band_size;
+  return band;
+}
 
 // Adds the control's class name to a CWindow.
 template <class Derived>
@@ -151,15 +174,15 @@ class CReBarCtrl : public CControlT<CReBarCtrl> {
   static LPCWSTR GetWndClassName() noexcept { return REBARCLASSNAMEW; }
   UINT GetBandCount() const noexcept { return static_cast<UINT>(SendMessage(RB_GETBANDCOUNT)); }
   BOOL InsertBand(int index, REBARBANDINFOW* band) noexcept {
-    band->cbSize = sizeof(REBARBANDINFOW);
+    band->cbSize = rebar_band_size;
     return static_cast<BOOL>(SendMessage(RB_INSERTBANDW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(band)));
   }
   BOOL GetBandInfo(int index, REBARBANDINFOW* band) const noexcept {
-    band->cbSize = sizeof(REBARBANDINFOW);
+    band->cbSize = rebar_band_size;
     return static_cast<BOOL>(SendMessage(RB_GETBANDINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(band)));
   }
   BOOL SetBandInfo(int index, REBARBANDINFOW* band) noexcept {
-    band->cbSize = sizeof(REBARBANDINFOW);
+    band->cbSize = rebar_band_size;
     return static_cast<BOOL>(SendMessage(RB_SETBANDINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(band)));
   }
 };
@@ -169,7 +192,7 @@ class CToolTipCtrl : public CControlT<CToolTipCtrl> {
   using CControlT::CControlT;
   static LPCWSTR GetWndClassName() noexcept { return TOOLTIPS_CLASSW; }
   BOOL AddTool(TTTOOLINFOW* tool) noexcept {
-    tool->cbSize = sizeof(TTTOOLINFOW);
+    tool->cbSize = tool_info_size;
     return static_cast<BOOL>(SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(tool)));
   }
   void Activate(BOOL active) noexcept { SendMessage(TTM_ACTIVATE, static_cast<WPARAM>(active)); }

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """A simulated device on a serial line, for the line server's tests.
 
-    line_sim.py --prefix WINEPREFIX --port com5 -- COMMAND [ARGS...]
+    line_sim.py --prefix WINEPREFIX --port com5[,com12...] -- COMMAND [ARGS...]
 
 starts a device process that owns a pseudo-terminal, links it into the Wine
 prefix as the port (dosdevices/com5), runs COMMAND with LINE_SIM_CONTROL set
 to the device's TCP control port on 127.0.0.1, and removes the link when
-COMMAND ends (its exit code is this program's).
+COMMAND ends (its exit code is this program's). Each further port of the
+list gets a device of its own, its control port in LINE_SIM_CONTROL_COM12
+(the port's name in capitals).
 
 The device frames and checks packets by itself (0x81 start, byte pairs,
 0xFF end; CRC-16 poly 0x8005, init 0xFFFF, final XOR 0xFFFF, high byte
@@ -24,8 +26,9 @@ line ("ok ..." or "err ..."):
                                "-" (no payload), HEX (payload), ID/HEX or
                                ID/- (another id), */HEX (the request's id
                                with bit 7 set: a device cutting in), !HEX
-                               (a packet whose CRC is wrong); "none"
-                               answers nothing.
+                               (a packet whose CRC is wrong), "=" (the
+                               request's own payload); "none" answers
+                               nothing.
   send ID ADDR HEX|-           sends one packet now
   burst N ADDR HEX             sends N packets back to back (ids 128..255)
   delay MS | pace 0|1 | crc 0|1 | corrupt RATE | seed N
@@ -159,7 +162,7 @@ class Device:
             return
         self.write(frame(with_crc(packet) if self.crc else packet))
 
-    def answer(self, steps, ident, address):
+    def answer(self, steps, ident, address, request=b""):
         if self.delay:
             time.sleep(self.delay)
         for part in steps.split(";"):
@@ -172,7 +175,7 @@ class Device:
             if "/" in part:
                 pid_text, part = part.split("/", 1)
                 pid = ident | 0x80 if pid_text == "*" else int(pid_text)
-            payload = b"" if part == "-" else bytes.fromhex(part)
+            payload = b"" if part == "-" else request if part == "=" else bytes.fromhex(part)
             self.send(bytes([pid, address]) + payload, broken)
 
     def received(self, packet):
@@ -200,7 +203,7 @@ class Device:
         if self.pace:
             time.sleep(len(frame(packet)) * BYTE_TIME)
         if step != "none":
-            self.answer(step, ident, address)
+            self.answer(step, ident, address, body[2:])
 
     def read_loop(self):
         deframer = Deframer()
@@ -332,23 +335,31 @@ def main():
     if args.device:
         run_device(args)
         return 0
-    ready = os.path.join(args.prefix, "line_sim.%d.%s" % (os.getpid(), args.port))
-    device = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--device", "--prefix", args.prefix,
-                               "--port", args.port, "--ready", ready], stdin=subprocess.PIPE)
-    deadline = time.monotonic() + 10
-    while not os.path.exists(ready) or not open(ready).read():
-        if time.monotonic() > deadline or device.poll() is not None:
-            print("line_sim: the device did not start")
-            return 1
-        time.sleep(0.02)
-    env = dict(os.environ, LINE_SIM_CONTROL=open(ready).read(), LINE_SIM_PORT=args.port.upper())
-    os.unlink(ready)
+    env = dict(os.environ)
+    devices = []
     try:
-        rc = subprocess.call(args.command, env=env)
+        for i, port in enumerate(args.port.split(",")):
+            ready = os.path.join(args.prefix, "line_sim.%d.%s" % (os.getpid(), port))
+            device = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--device", "--prefix", args.prefix,
+                                       "--port", port, "--ready", ready], stdin=subprocess.PIPE)
+            devices.append(device)
+            deadline = time.monotonic() + 10
+            while not os.path.exists(ready) or not open(ready).read():
+                if time.monotonic() > deadline or device.poll() is not None:
+                    print("line_sim: the device did not start")
+                    return 1
+                time.sleep(0.02)
+            control = open(ready).read()
+            os.unlink(ready)
+            if i == 0:
+                env.update(LINE_SIM_CONTROL=control, LINE_SIM_PORT=port.upper())
+            else:
+                env["LINE_SIM_CONTROL_" + port.upper()] = control
+        return subprocess.call(args.command, env=env)
     finally:
-        device.stdin.close()
-        device.wait(10)
-    return rc
+        for device in devices:
+            device.stdin.close()
+            device.wait(10)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,13 @@ TEST(CommandBar, TakesCommandImagesFromAToolbarResourceAndIcons) {
 
 TEST(CommandBar, ItsBandHasNoGripperAndTheToolbarBandKeepsItsStyle) {
   test_frame frame;
-  frame.open();
+  {
+    // The frame's bands and the bar's set-up pass band records of the size
+    // version 5.80 takes.
+    const orvo::testing::control_record_sizes sizes;
+    frame.open();
+    EXPECT_EQ(sizes.sent_to(frame.m_hWndToolBar), (std::set<UINT>{sizeof(void*) == 4 ? 80u : 108u}));
+  }
   REBARBANDINFOW band{};
   band.cbSize = sizeof band;
   band.fMask = RBBIM_STYLE;
@@ -234,17 +241,31 @@ TEST(CommandBar, AltF10AndMnemonicsOpenMenusWithoutTheSystemMenu) {
   EXPECT_EQ(frame.seen.size(), 3u);  // one menu loop per menu opened: none for the system menu
 }
 
+// A 32-bit top-down bitmap in a memory DC that menu items are drawn into.
+struct menu_item_canvas {
+  menu_item_canvas(int cx, int cy) : dc(::CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ::SelectObject(dc, bitmap);
+  }
+  ~menu_item_canvas() {
+    ::DeleteDC(dc);
+    ::DeleteObject(bitmap);
+  }
+  HDC dc;
+  HBITMAP bitmap = nullptr;
+  void* bits = nullptr;
+};
+
 TEST(CommandBar, DrawsAShortcutAtTheRightAndADisabledImageEmbossed) {
   test_frame frame;
   frame.open();
   zel::CCommandBarXPCtrl& bar = frame.m_bar;
   const int cx = 200, cy = 24;
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP target = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ::SelectObject(dc, target);
+  const menu_item_canvas canvas(cx, cy);
+  HDC dc = canvas.dc;
+  void* bits = canvas.bits;
   auto pixel = [&](int x, int y) {
     ::GdiFlush();
     const DWORD p = static_cast<const DWORD*>(bits)[y * cx + x];
@@ -310,8 +331,46 @@ TEST(CommandBar, DrawsAShortcutAtTheRightAndADisabledImageEmbossed) {
   stray.image = 99;
   draw.itemState = 0;
   bar.draw_item(bar, stray, draw);
-  ::DeleteDC(dc);
-  ::DeleteObject(target);
+}
+
+HBITMAP WINAPI no_dib_section(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) { return nullptr; }
+
+TEST(CommandBar, WithoutGdiRoomForAMaskDrawsDisabledImagesAndCheckMarksPlain) {
+  test_frame frame;
+  frame.open();
+  zel::CCommandBarXPCtrl& bar = frame.m_bar;
+  const int cx = 200, cy = 24;
+  const menu_item_canvas canvas(cx, cy);
+  HDC dc = canvas.dc;
+  void* bits = canvas.bits;
+  DRAWITEMSTRUCT draw{ODT_MENU, 0, ID_EDIT_PASTE, ODA_DRAWENTIRE, 0, nullptr, dc, {0, 0, cx, cy}, 0};
+  // The pixels of the image column that change between two drawings.
+  auto changed = [&](const WTL::command_bar_item& before, UINT before_state, const WTL::command_bar_item& after,
+                     UINT after_state) {
+    draw.itemState = before_state;
+    bar.draw_item(bar, before, draw);
+    ::GdiFlush();
+    const std::vector<DWORD> first(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + cx * cy);
+    draw.itemState = after_state;
+    bar.draw_item(bar, after, draw);
+    ::GdiFlush();
+    int count = 0;
+    for (int y = 0; y < cy; ++y)
+      for (int x = 0; x < 24; ++x) count += first[y * cx + x] != static_cast<const DWORD*>(bits)[y * cx + x];
+    return count;
+  };
+  const auto previous = zel::set_dib_section_maker(no_dib_section);
+  WTL::command_bar_item plain, paste;
+  plain.text = paste.text = L"Paste";
+  paste.image = bar.GetImageIndex(ID_EDIT_PASTE);
+  const int image = changed(plain, ODS_GRAYED, paste, ODS_GRAYED);
+  WTL::command_bar_item radio;
+  radio.text = L"Radio";
+  radio.type = MFT_RADIOCHECK;
+  const int mark = changed(radio, 0, radio, ODS_CHECKED);
+  zel::set_dib_section_maker(previous);
+  EXPECT_GT(image, 0);
+  EXPECT_GT(mark, 0);
 }
 
 TEST(CommandBar, MeasuresSeparatorsFlatAndTheDefaultItemInBold) {
@@ -520,6 +579,16 @@ TEST(CommandBar, AttachedToADialogDrawsItsContextMenuAndToolbarAndLetsGoAfterIt)
   HDC dc = ::GetDC(toolbar);
   EXPECT_EQ(::GetPixel(dc, button.left + 1, button.bottom - 2), bar.m_clrCheckedBackground);
   ::ReleaseDC(toolbar, dc);
+
+  // The dialog's keyboard cues are the bar's: shown and hidden again, each
+  // change repaints the toolbar.
+  const auto cues_and_repaint = [&](UINT message, WORD action) {
+    ::ValidateRect(toolbar, nullptr);
+    dialog.SendMessage(message, MAKEWPARAM(action, UISF_HIDEACCEL));
+    return std::pair{!(bar.button_text_format(false) & DT_HIDEPREFIX), ::GetUpdateRect(toolbar, nullptr, FALSE) != 0};
+  };
+  EXPECT_EQ(cues_and_repaint(WM_CHANGEUISTATE, UIS_CLEAR), std::pair(true, true));
+  EXPECT_EQ(cues_and_repaint(WM_UPDATEUISTATE, UIS_SET), std::pair(false, true));
 
   HMENU popup = ::CreatePopupMenu();
   ::AppendMenuW(popup, MF_STRING, ID_EDIT_COPY, L"Co&py");

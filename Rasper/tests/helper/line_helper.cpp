@@ -20,6 +20,9 @@
 //                                     they ended: "r0 r1 r2 r3 hung"; stops at
 //                                     the first that has not ended within
 //                                     the milliseconds
+//   7 PutError(server, what, value)    the error information of
+//                                     put_ConversationTimeout (what 1) or
+//                                     put_BaudRate (what 2) of the value
 #include <windows.h>
 
 #include <atomic>
@@ -153,6 +156,18 @@ class CLineHelper : public orvo::com::object<CLineHelper, IDispatch> {
                                   std::to_wstring(counts[4]);
         result->vt = VT_BSTR;
         result->bstrVal = SysAllocString(text.c_str());
+        return S_OK;
+      }
+      case 7: {
+        if (p->cArgs != 3) return DISP_E_BADPARAMCOUNT;
+        auto server = ptr<IUnknown>(arg(0).punkVal).as<ICommServer>();
+        if (!server) return E_INVALIDARG;
+        if (arg(1).lVal == 1)
+          server->put_ConversationTimeout(arg(2).lVal);
+        else
+          server->put_BaudRate(arg(2).lVal);
+        result->vt = VT_BSTR;
+        result->bstrVal = SysAllocString(error_text().c_str());
         return S_OK;
       }
       case 4: {

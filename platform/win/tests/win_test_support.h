@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <vector>
+
+#include "win/hook.h"
 
 namespace orvo::testing {
 
@@ -29,6 +32,19 @@ class scratch_window {
 
  private:
   HWND m_hWnd;
+};
+
+// The record sizes (cbSize) of the tooltip tool and rebar band messages
+// sent on this thread while it lives, with the window each went to.
+class control_record_sizes {
+ public:
+  control_record_sizes();
+  // The sizes sent to `window`, or to any window when it is null.
+  std::set<UINT> sent_to(HWND window = nullptr) const;
+
+ private:
+  std::vector<std::pair<HWND, UINT>> m_sent;
+  WTL::thread_hook m_hook;
 };
 
 }  // namespace orvo::testing
