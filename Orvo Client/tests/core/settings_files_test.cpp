@@ -127,8 +127,8 @@ TEST_F(SettingsFiles, FirstRunLogsTheBuiltInSessionAndEmptyLibraries) {
   EXPECT_EQ(session.m_wndSplitHorPos, 458);
 }
 
-// The Error before the Part's own lines says in words what is wrong and
-// where the file is kept.
+// Before the usual lines of a failed read, an Error says in words what is
+// wrong with the file and where it is kept.
 TEST_F(SettingsFiles, ADamagedSessionIsKeptAsideAndWithoutABuiltInSessionTheDefaultsStand) {
   const std::string cut = session_text(builtin_session()).substr(0, 300);
   disk.files[options] = cut;
