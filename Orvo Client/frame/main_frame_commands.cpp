@@ -4,11 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <functional>
-#include <utility>
 
 #include "clipboard_text.h"
-#include "comet/variant.h"
 #include "main_frame.h"
 #include "wait_cursor.h"
 #include "state_text_table.h"

@@ -29,11 +29,6 @@ client_session::hold::~hold() { m_session.leave(); }
 
 client_session::client_session(CLogSink& log) : m_log(log) {}
 
-client_session::~client_session() {
-  m_queue.clear();
-  m_drain_request = nullptr;
-}
-
 // The outermost hold has ended: the queue is drained at once or at the
 // request's turn. Inside a drain the draining loop takes what came.
 void client_session::leave() {

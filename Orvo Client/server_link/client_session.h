@@ -45,7 +45,6 @@ class client_session : public view_owner, public IServerEventHandler {
  public:
   // Records go to log.
   explicit client_session(CLogSink& log);
-  ~client_session();
   client_session(const client_session&) = delete;
   client_session& operator=(const client_session&) = delete;
 
