@@ -386,9 +386,8 @@ void TIAmplifierState::GetElectrodes(std::uint8_t amplifier, bool positive,
 
 void ElectrodesOf(TCOMInterfacedObject* amplifier, bool positive, std::vector<_IElectrodeState*>& electrodes) {
   electrodes.clear();
-  TCOMInterfacedObject* node = amplifier;
   // The amplifier's channels, then each channel's children.
-  std::vector<TCOMInterfacedObject*> pending{node};
+  std::vector<TCOMInterfacedObject*> pending{amplifier};
   while (!pending.empty()) {
     TCOMInterfacedObject* current = pending.back();
     pending.pop_back();

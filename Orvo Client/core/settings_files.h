@@ -112,7 +112,6 @@ class settings_files {
     bool exists = false;
     std::uint64_t size = 0, time = 0, checksum = 0;
     bool operator==(const signature& o) const;
-    bool operator!=(const signature& o) const { return !(*this == o); }
   };
   // What this run knows of one file.
   struct file_state {

@@ -1,6 +1,7 @@
 #include "settings_disk.h"
 
 #include "OrvoPaths.h"
+#include "comet/error.h"
 #include "zel/com_stream.h"
 
 #include <cstring>
@@ -26,11 +27,7 @@ std::u16string decode_ansi(const std::string& text) {
 
 // The system's text for an error code, without its line end.
 Orvo::wide_string system_message(DWORD error) {
-  wchar_t* text = nullptr;
-  ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-  std::wstring message = text ? text : L"";
-  ::LocalFree(text);
+  std::wstring message = comet::system_message(static_cast<HRESULT>(error));
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
     message.pop_back();
   if (message.empty()) message = L"error " + std::to_wstring(error);

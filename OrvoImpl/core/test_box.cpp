@@ -62,11 +62,4 @@ TTestBoxSettings::TTestBoxSettings(const TestBoxRec& record) noexcept {
   }
 }
 
-void TTestBoxSettings::WriteTo(TestBoxRec& record) const noexcept {
-  for (std::size_t byte = TestBoxOutputChannel; byte < record.size(); ++byte) {
-    const TTestBoxList* list = ListOf(byte);
-    record[byte] = list ? list->Codes[m_values[byte]] : m_values[byte];
-  }
-}
-
 }  // namespace orvo::impl

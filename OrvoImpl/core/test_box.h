@@ -37,16 +37,14 @@ std::size_t OutputChannelIndex(std::uint8_t byte) noexcept;
 // The settings of a state's one test box as its tree shows them, shared by
 // the test box of every amplifier: by TestBoxRec byte, the list position of
 // each list setting (output channel, attenuator, signal selects) and the
-// channel set of each input select. Made from the record; written back with
-// each list setting's table code.
+// channel set of each input select. Made from the record; each setting's
+// property writes its byte back, a list setting as its table code.
 class TTestBoxSettings {
  public:
   explicit TTestBoxSettings(const TestBoxRec& record) noexcept;
   // The list of a list setting's byte; nullptr for the input selects.
   static const TTestBoxList* ListOf(std::size_t byte) noexcept;
   std::uint8_t& operator[](std::size_t byte) noexcept { return m_values[byte]; }
-  // Bytes 1 to 6 of the record; byte 0 (shown) stays.
-  void WriteTo(TestBoxRec& record) const noexcept;
 
  private:
   TestBoxRec m_values{};

@@ -172,7 +172,7 @@ std::vector<std::wstring> tree_texts(HWND main) {
   if (!tree) return items;
   remote_buffer buffer(main, sizeof(TVITEMW) + 512 * sizeof(wchar_t));
   if (!buffer.ok()) return items;
-  const auto root = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  const HTREEITEM root = next_item(tree, nullptr, TVGN_ROOT);
   tree_items(tree, root, 0, buffer, items);
   return items;
 }
@@ -274,7 +274,7 @@ int start_check(DWORD seconds) {
   }
   {
     remote_buffer buffer(main, sizeof(TVITEMW) + 512 * sizeof(wchar_t));
-    const auto root = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    const HTREEITEM root = next_item(tree, nullptr, TVGN_ROOT);
     HTREEITEM amplifier = buffer.ok() ? find_item(tree, root, L"Amplifier 1", buffer) : nullptr;
     if (!amplifier) {
       print(L"no amplifier in the system tree");
