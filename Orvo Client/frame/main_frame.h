@@ -147,6 +147,7 @@ class CMainFrame : public zel::updater_window<CMainFrame>,
   }
   void Log(const wchar_t* text, int level, HRESULT code) { Orvo::Log(*this, text, level, code); }
   IAmplifierState* held_state() const noexcept { return m_client.held_state(); }
+  bool SendState(const VARIANT& state) { return m_client.SendState(state); }
   bool ApplyState(const BSTR state = nullptr) { return m_client.ApplyState(state); }
   void SetGlobalDeblock(bool on) { m_client.SetGlobalDeblock(on); }
   void Undo() { m_client.Undo(); }
